@@ -1,0 +1,49 @@
+# The two commands of the README:
+#   make run    install what is missing, build, and start gridlevs in samples/
+#   make test   install what is missing, build, and run every test (normal and sanitizer builds)
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test deps build build-asan check-format fuzz bench install clean
+
+run: deps build
+	cd samples && ../$(BUILD)/gridlevs $(ARGS)
+
+test: deps build build-asan check-format
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz
+
+deps:
+	@scripts/install-deps.sh
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGRIDLEVS_SANITIZE=ON -DGRIDLEVS_BENCHMARKS=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+check-format:
+	@scripts/check-format.sh
+
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_FUZZ=ON \
+	  -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+bench: build
+	scripts/run-benchmarks.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,28 @@
+// The pixel device under the plot surface: pixel columns grow to the right, rows downwards.
+#pragma once
+
+#include <cstdint>
+
+namespace gridlevs {
+
+struct PixelExtent {
+  std::int16_t maxX = 0;
+  std::int16_t maxY = 0;
+
+  friend bool operator==(const PixelExtent&, const PixelExtent&) = default;
+};
+
+class PlotDevice {
+ public:
+  virtual ~PlotDevice() = default;
+
+  virtual bool hasRaster() const = 0;
+  virtual PixelExtent deviceExtent() const = 0;
+  // Sets the pixel if it lies inside the clip rectangle.
+  virtual void plotPixel(std::int16_t px, std::int16_t py, int colour) = 0;
+  // A solid line, both end pixels included, clipped to the clip rectangle.
+  virtual void drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by,
+                             int colour) = 0;
+};
+
+}  // namespace gridlevs

@@ -1,0 +1,15 @@
+// Encodes the plot-mode picture as an indexed PNG with the 16-colour palette.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "display/raster.h"
+
+namespace gridlevs {
+
+// Appends the PNG of `raster` (640 x 480, 4 bits per pixel, the palette of plot mode) to `out`.
+// `level` is zlib's compression level 0..9.
+void encodePng(const Raster& raster, std::vector<std::uint8_t>& out, int level = 1);
+
+}  // namespace gridlevs

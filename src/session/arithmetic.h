@@ -1,0 +1,33 @@
+// The program's arithmetic: values are stored in single precision, each formula is evaluated in
+// extended precision and rounded once where its result is stored, and every fault that the
+// numbers can raise is checked here and becomes a run-time error.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <source_location>
+
+namespace gridlevs {
+
+// Extended precision: the x87 format with its 64-bit significand.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "gridlevs needs long double with a 64-bit significand (x86-64); "
+              "provide a replacement for Extended on this platform");
+
+// Rounds once to single precision, to nearest with ties to even. A result beyond the single
+// range (or a NaN or infinity handed in) is error 6 "Overflow"; underflow is silent.
+float toSingle(Extended value, std::source_location where = std::source_location::current());
+
+// Rounds to the nearest integer, ties to even; outside -32768..32767 (or NaN) is error 6.
+std::int16_t toInt16(Extended value, std::source_location where = std::source_location::current());
+
+// dividend / divisor in extended precision. A non-zero value divided by zero is error 11
+// "Division by zero"; zero by zero (an invalid operation) is error 6 "Overflow".
+Extended divide(Extended dividend, Extended divisor,
+                std::source_location where = std::source_location::current());
+
+// The whole part, rounded toward minus infinity: the whole part of -2.5 is -3.
+Extended wholePart(Extended value);
+
+}  // namespace gridlevs
