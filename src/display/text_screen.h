@@ -15,6 +15,8 @@ enum class TextRestore : std::uint8_t {
 
 class TextScreen : public CellDisplay {
  public:
+  // The first use of the display: the screen's colours become the standard text colours.
+  virtual void useStandardColours() {}
   // The display leaves text mode for plot mode; nothing more is written as text until restore.
   virtual void suspend() {}
   // Back to the text mode of the start, as the end of the run requires.

@@ -1,0 +1,266 @@
+// Text mode passes the cell operations to the text screen; plot mode paints them, and every
+// pixel and line, into the raster.
+#include "display/screen_display.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "display/font.h"
+#include "session/run_time_error.h"
+
+namespace gridlevs {
+namespace {
+
+constexpr std::uint8_t kInsertCursorGlyph = 220;  // the lower half block
+constexpr Glyph kWholeCell{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+std::uint8_t drawnColour(int colour) {
+  // Colour numbers above 15 draw as 15 (and so, on this screen, do negative ones).
+  return static_cast<std::uint8_t>(colour >= 0 && colour <= 15 ? colour : 15);
+}
+
+// Writes the pixels of a line straight into the raster.
+struct RasterSink {
+  Raster& raster;
+  std::uint8_t colour;
+
+  void pixel(int x, int y) { raster.at(x, y) = colour; }
+  void row(int y, int xFirst, int xLast) {
+    std::uint8_t* start = &raster.at(xFirst, y);
+    std::fill(start, start + (xLast - xFirst + 1), colour);
+  }
+  void column(int x, int yFirst, int yLast) {
+    for (int y = yFirst; y <= yLast; ++y) raster.at(x, y) = colour;
+  }
+};
+
+int cellLeft(int column) {
+  return kGlyphWidth * (column - 1);
+}
+int cellTop(int row) {
+  return kGlyphHeight * (row - 1);
+}
+
+}  // namespace
+
+ScreenDisplay::ScreenDisplay(TextScreen& textScreen, Presenter& presenter, Presenter* snapshot)
+    : textScreen_(textScreen), presenter_(presenter), snapshot_(snapshot) {}
+
+void ScreenDisplay::addModeListener(std::function<void()> listener) {
+  modeListeners_.push_back(std::move(listener));
+}
+
+void ScreenDisplay::saveStartupDisplay() {
+  plotMode_ = false;
+  startCursor_ = textScreen_.startCursor();
+}
+
+void ScreenDisplay::enterPlotMode() {
+  use();
+  if (!plotMode_) {
+    if (!presenter_.begin()) raiseError(errors::kIllegalFunctionCall);
+    if (snapshot_ != nullptr && !snapshot_->begin()) {
+      presenter_.end();
+      raiseError(errors::kIllegalFunctionCall);
+    }
+    textScreen_.suspend();
+    plotMode_ = true;
+  }
+  raster_.pixels.fill(kBlankColour);
+  clip_ = {0, 0, Raster::kWidth - 1, Raster::kHeight - 1};
+  cursorShown_ = false;
+  presenterChanged_ = {0, Raster::kHeight};
+  snapshotChanged_ = {0, Raster::kHeight};
+  for (const auto& listener : modeListeners_) listener();
+}
+
+void ScreenDisplay::restoreStartupDisplay() {
+  if (!plotMode_) {
+    textScreen_.restore(TextRestore::kKeepText);
+    return;
+  }
+  if (snapshot_ != nullptr) {
+    // The last picture of the run, unless the snapshot already holds it.
+    if (!snapshotChanged_.empty()) snapshot_->present(raster_, snapshotChanged_);
+    snapshotChanged_ = {};
+    snapshot_->end();
+  }
+  presenter_.end();
+  plotMode_ = false;
+  cursorShown_ = false;
+  textScreen_.restore(TextRestore::kClearAndHome);
+}
+
+void ScreenDisplay::beforeInput() {
+  if (!plotMode_) return;
+  if (!presenterChanged_.empty()) {
+    const RowSpan changed = std::exchange(presenterChanged_, {});
+    presenter_.present(raster_, changed);
+  }
+  if (snapshot_ != nullptr && !snapshotChanged_.empty()) {
+    const RowSpan changed = std::exchange(snapshotChanged_, {});
+    snapshot_->present(raster_, changed);
+  }
+}
+
+void ScreenDisplay::use() {
+  if (displayUsed_) return;
+  displayUsed_ = true;
+  textScreen_.useStandardColours();
+}
+
+void ScreenDisplay::markRows(int top, int bottomExclusive) {
+  presenterChanged_.includeRows(top, bottomExclusive);
+  snapshotChanged_.includeRows(top, bottomExclusive);
+}
+
+// --- PlotDevice ---
+
+void ScreenDisplay::plotPixel(std::int16_t px, std::int16_t py, int colour) {
+  if (!plotMode_) return;
+  if (outcode(clip_, {px, py}) != 0) return;
+  raster_.at(px, py) = drawnColour(colour);
+  markRows(py, py + 1);
+}
+
+void ScreenDisplay::drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t bx,
+                                  std::int16_t by, int colour) {
+  if (!plotMode_) return;
+  LineEnds line{{ax, ay}, {bx, by}};
+  if (!clipLine(clip_, line)) return;
+  RasterSink sink{raster_, drawnColour(colour)};
+  rasteriseLine(line, sink);
+  markRows(std::min(line.a.y, line.b.y), std::max(line.a.y, line.b.y) + 1);
+}
+
+// --- CellDisplay ---
+
+int ScreenDisplay::cellRows() const {
+  return plotMode_ ? kPlotCellRows : textScreen_.cellRows();
+}
+
+int ScreenDisplay::cellColumns() const {
+  return plotMode_ ? kPlotCellColumns : textScreen_.cellColumns();
+}
+
+CellPosition ScreenDisplay::startCursor() const {
+  return plotMode_ ? CellPosition{} : startCursor_;
+}
+
+bool ScreenDisplay::validCell(int row, int column) const {
+  return row >= 1 && row <= kPlotCellRows && column >= 1 && column <= kPlotCellColumns;
+}
+
+void ScreenDisplay::paintGlyph(int row, int column, std::uint8_t code) {
+  const Glyph& glyph = kGlyphs8x16[code];
+  const int left = cellLeft(column);
+  const int top = cellTop(row);
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    std::uint8_t* pixel = &raster_.at(left, top + y);
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      pixel[x] = (glyph[y] & (0x80 >> x)) != 0 ? kTextColour : kBlankColour;
+    }
+  }
+}
+
+void ScreenDisplay::putGlyph(int row, int column, std::uint8_t code) {
+  use();
+  if (!plotMode_) {
+    textScreen_.putGlyph(row, column, code);
+    return;
+  }
+  if (!validCell(row, column)) return;
+  paintGlyph(row, column, code);
+  markRows(cellTop(row), cellTop(row + 1));
+}
+
+void ScreenDisplay::putGlyphs(int row, int column, std::span<const std::uint8_t> codes) {
+  use();
+  if (!plotMode_) {
+    textScreen_.putGlyphs(row, column, codes);
+    return;
+  }
+  for (std::uint8_t code : codes) {
+    if (validCell(row, column)) paintGlyph(row, column, code);
+    ++column;
+  }
+  if (!codes.empty()) markRows(cellTop(row), cellTop(row + 1));
+}
+
+void ScreenDisplay::scrollTextArea(int top, int bottom) {
+  use();
+  if (!plotMode_) {
+    textScreen_.scrollTextArea(top, bottom);
+    return;
+  }
+  if (top < 1 || bottom > kPlotCellRows || top > bottom) return;
+  const std::size_t rowBytes = Raster::kWidth * kGlyphHeight;
+  std::uint8_t* first = &raster_.at(0, cellTop(top));
+  std::uint8_t* last = &raster_.at(0, cellTop(bottom));
+  std::copy(first + rowBytes, last + rowBytes, first);
+  std::fill(last, last + rowBytes, kBlankColour);
+  markRows(cellTop(top), cellTop(bottom + 1));
+}
+
+void ScreenDisplay::blankCells(int row, int column, int count) {
+  use();
+  if (!plotMode_) {
+    textScreen_.blankCells(row, column, count);
+    return;
+  }
+  const int first = std::max(column, 1);
+  const int end = std::min(column + count, kPlotCellColumns + 1);  // one past the last cell
+  if (row < 1 || row > kPlotCellRows || first >= end) return;
+  for (int y = cellTop(row); y < cellTop(row + 1); ++y) {
+    std::uint8_t* start = &raster_.at(cellLeft(first), y);
+    std::fill(start, start + kGlyphWidth * (end - first), kBlankColour);
+  }
+  markRows(cellTop(row), cellTop(row + 1));
+}
+
+void ScreenDisplay::invertCursor(const ShownCursor& cursor) {
+  const Glyph& shape =
+      cursor.shape == CursorShape::kInsert ? kGlyphs8x16[kInsertCursorGlyph] : kWholeCell;
+  const int left = cellLeft(cursor.column);
+  const int top = cellTop(cursor.row);
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    std::uint8_t* pixel = &raster_.at(left, top + y);
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      if ((shape[y] & (0x80 >> x)) != 0) pixel[x] ^= kTextColour;
+    }
+  }
+  markRows(top, top + kGlyphHeight);
+}
+
+void ScreenDisplay::showCursor(int row, int column, CursorShape shape) {
+  use();
+  if (!plotMode_) {
+    textScreen_.showCursor(row, column, shape);
+    return;
+  }
+  if (cursorShown_) hideCursor();
+  if (!validCell(row, column)) return;
+  cursor_ = {row, column, shape};
+  invertCursor(cursor_);
+  cursorShown_ = true;
+}
+
+void ScreenDisplay::hideCursor() {
+  use();
+  if (!plotMode_) {
+    textScreen_.hideCursor();
+    return;
+  }
+  if (!cursorShown_) return;
+  invertCursor(cursor_);
+  cursorShown_ = false;
+}
+
+void ScreenDisplay::soundBeep() {
+  use();
+  textScreen_.soundBeep();
+}
+
+}  // namespace gridlevs

@@ -1,0 +1,98 @@
+// The one screen: the text screen found at start (text mode) and the 640 x 480, 16-colour raster
+// of plot mode with its 80 x 30 glyph cells, shown through a presenter and, optionally, a
+// snapshot.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "display/cell_display.h"
+#include "display/pixel_line.h"
+#include "display/plot_device.h"
+#include "display/presenter.h"
+#include "display/raster.h"
+#include "display/text_screen.h"
+
+namespace gridlevs {
+
+class ScreenDisplay : public PlotDevice, public CellDisplay {
+ public:
+  static constexpr int kPlotCellRows = 30;
+  static constexpr int kPlotCellColumns = 80;
+  static constexpr int kTextColour = 15;
+  static constexpr int kBlankColour = 0;
+
+  // `snapshot` may be null: no snapshot is written.
+  ScreenDisplay(TextScreen& textScreen, Presenter& presenter, Presenter* snapshot);
+
+  // Called each time plot mode is entered, after the raster, cells and clip rectangle are set
+  // up (the plot surface's resetSurface, the console's change of mode).
+  void addModeListener(std::function<void()> listener);
+
+  // The start action: adopts the text screen as it stands.
+  void saveStartupDisplay();
+  // Switches to plot mode; error 5 when the picture cannot be shown.
+  void enterPlotMode();
+  // Back to the text mode of the start: cleared and homed if plot mode was shown, else as is.
+  void restoreStartupDisplay();
+
+  // Whether anything was written or done to the screen since the start.
+  bool displayUsed() const { return displayUsed_; }
+  // The keyboard is about to wait: everything drawn since the last call is presented.
+  void beforeInput();
+
+  const Raster& raster() const { return raster_; }
+  bool inPlotMode() const { return plotMode_; }
+
+  // PlotDevice
+  bool hasRaster() const override { return plotMode_; }
+  PixelExtent deviceExtent() const override { return {Raster::kWidth - 1, Raster::kHeight - 1}; }
+  void plotPixel(std::int16_t px, std::int16_t py, int colour) override;
+  void drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by,
+                     int colour) override;
+
+  // CellDisplay
+  int cellRows() const override;
+  int cellColumns() const override;
+  CellPosition startCursor() const override;
+  void putGlyph(int row, int column, std::uint8_t code) override;
+  void putGlyphs(int row, int column, std::span<const std::uint8_t> codes) override;
+  void scrollTextArea(int top, int bottom) override;
+  void blankCells(int row, int column, int count) override;
+  void showCursor(int row, int column, CursorShape shape) override;
+  void hideCursor() override;
+  void soundBeep() override;
+
+ private:
+  struct ShownCursor {
+    int row = 0;
+    int column = 0;
+    CursorShape shape = CursorShape::kOverwrite;
+  };
+
+  void use();
+  void markRows(int top, int bottomExclusive);
+  bool validCell(int row, int column) const;
+  void paintGlyph(int row, int column, std::uint8_t code);
+  void invertCursor(const ShownCursor& cursor);
+
+  TextScreen& textScreen_;
+  Presenter& presenter_;
+  Presenter* snapshot_;
+  std::vector<std::function<void()>> modeListeners_;
+
+  bool plotMode_ = false;
+  bool displayUsed_ = false;
+  CellPosition startCursor_;
+  ClipRect clip_{0, 0, Raster::kWidth - 1, Raster::kHeight - 1};
+  Raster raster_;
+  bool cursorShown_ = false;
+  ShownCursor cursor_;
+  // Rows changed since each consumer last saw the picture.
+  RowSpan presenterChanged_;
+  RowSpan snapshotChanged_;
+};
+
+}  // namespace gridlevs

@@ -1,0 +1,42 @@
+// The --snapshot presenter: writes the plot-mode picture to a PNG file each time it is
+// presented, replacing the file atomically.
+#pragma once
+
+#include <string>
+
+#include "display/presenter.h"
+
+namespace gridlevs {
+
+class SnapshotWriter : public Presenter {
+ public:
+  // `level` is zlib's compression level for the file.
+  explicit SnapshotWriter(std::string path, int level = 1);
+  // Reports a failure that was not reported yet (see reportFailure).
+  ~SnapshotWriter() override;
+
+  SnapshotWriter(const SnapshotWriter&) = delete;
+  SnapshotWriter& operator=(const SnapshotWriter&) = delete;
+
+  bool begin() override { return true; }
+  // Writes the picture to a temporary file beside the target and renames it over the target.
+  void present(const Raster& raster, RowSpan changed) override;
+  // The display presents the last picture before it ends plot mode; nothing is left to write.
+  void end() override {}
+
+  const std::string& path() const { return path_; }
+  // Why the latest write failed; empty when it succeeded or none was tried.
+  const std::string& failure() const { return failure_; }
+  // Writes the failure, if any, to standard error once ("gridlevs: snapshot FILE not written:
+  // reason"); returns whether there was one. Called when the screen is back in text mode, so
+  // the message is not drawn over by the picture.
+  bool reportFailure();
+
+ private:
+  std::string path_;
+  int level_;
+  std::string failure_;
+  bool reported_ = false;
+};
+
+}  // namespace gridlevs
