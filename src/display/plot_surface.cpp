@@ -1,0 +1,106 @@
+#include "display/plot_surface.h"
+
+#include <cmath>
+#include <utility>
+
+#include "session/arithmetic.h"
+#include "session/run_time_error.h"
+
+namespace gridlevs {
+
+namespace {
+
+// Rounds once, straight from extended precision to the nearest integer (halves to even), and
+// clamps to the 16-bit pixel range so that no device ever sees a wrapped coordinate.
+std::int16_t pixelOf(Extended value) {
+  if (std::isnan(value)) return -32768;
+  const Extended rounded = std::nearbyintl(value);
+  if (rounded < -32768.0L) return -32768;
+  if (rounded > 32767.0L) return 32767;
+  return static_cast<std::int16_t>(rounded);
+}
+
+// Floor division: the centre of a device of width maxX + 1.
+std::int16_t centreOf(std::int16_t max) {
+  const int size = max + 1;
+  return static_cast<std::int16_t>(size >= 0 ? size / 2 : -((1 - size) / 2));
+}
+
+}  // namespace
+
+PlotSurface::PlotSurface(PlotDevice& device) : device_(device) {
+  resetSurface();
+}
+
+void PlotSurface::setWindow(float x1, float y1, float x2, float y2) {
+  requireRaster();
+  windowActive_ = false;
+  if (x1 == x2 || y1 == y2) raiseError(errors::kIllegalFunctionCall);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  windowLeft_ = x1;
+  windowRight_ = x2;
+  windowBottom_ = y1;
+  windowTop_ = y2;
+  const PixelExtent extent = device_.deviceExtent();
+  scaleX_ = static_cast<double>(static_cast<Extended>(extent.maxX) /
+                                (static_cast<Extended>(windowRight_) - windowLeft_));
+  scaleY_ = static_cast<double>(static_cast<Extended>(extent.maxY) /
+                                (static_cast<Extended>(windowTop_) - windowBottom_));
+  windowActive_ = true;
+}
+
+PixelPoint PlotSurface::mapPoint(float x, float y) const {
+  if (!windowActive_) return {pixelOf(x), pixelOf(y)};
+  // The difference and the product stay in extended precision and are rounded only once:
+  // world x 160 lies just below column 319.5 and must give 319.
+  const Extended across = (static_cast<Extended>(x) - windowLeft_) * scaleX_;
+  const Extended down = (static_cast<Extended>(windowTop_) - y) * scaleY_;
+  return {pixelOf(across), pixelOf(down)};
+}
+
+void PlotSurface::setPoint(float x, float y, int colour) {
+  requireRaster();
+  pen_ = mapPoint(x, y);
+  device_.plotPixel(pen_.x, pen_.y, colour);
+}
+
+void PlotSurface::drawLine(float xa, float ya, float xb, float yb, int colour) {
+  requireRaster();
+  const PixelPoint a = mapPoint(xa, ya);
+  pen_ = a;
+  const PixelPoint b = mapPoint(xb, yb);
+  pen_ = b;
+  device_.drawPixelLine(a.x, a.y, b.x, b.y, colour);
+}
+
+void PlotSurface::lineTo(float x, float y, int colour) {
+  requireRaster();
+  // The line starts on the pen's pixel as it stands, so consecutive segments join exactly.
+  const PixelPoint start = pen_;
+  pen_ = mapPoint(x, y);
+  device_.drawPixelLine(start.x, start.y, pen_.x, pen_.y, colour);
+}
+
+void PlotSurface::drawBox(float xa, float ya, float xb, float yb, int colour) {
+  requireRaster();
+  const PixelPoint a = mapPoint(xa, ya);
+  const PixelPoint b = mapPoint(xb, yb);
+  pen_ = b;
+  device_.drawPixelLine(a.x, b.y, b.x, b.y, colour);
+  device_.drawPixelLine(a.x, a.y, b.x, a.y, colour);
+  device_.drawPixelLine(b.x, a.y, b.x, b.y, colour);
+  device_.drawPixelLine(a.x, a.y, a.x, b.y, colour);
+}
+
+void PlotSurface::resetSurface() {
+  windowActive_ = false;
+  const PixelExtent extent = device_.deviceExtent();
+  pen_ = {centreOf(extent.maxX), centreOf(extent.maxY)};
+}
+
+void PlotSurface::requireRaster() const {
+  if (!device_.hasRaster()) raiseError(errors::kIllegalFunctionCall);
+}
+
+}  // namespace gridlevs

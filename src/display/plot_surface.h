@@ -1,0 +1,78 @@
+// World-coordinate drawing with a pen over a pixel device: the window, the mapping of world
+// points to pixels, and the point, line and box primitives the contour map draws with.
+#pragma once
+
+#include <cstdint>
+
+#include "display/plot_device.h"
+
+namespace gridlevs {
+
+// The drawing operations the contour map uses, in world units. PlotSurface is the real one;
+// tests record the calls through their own.
+class PenSurface {
+ public:
+  virtual ~PenSurface() = default;
+
+  // Sets the pixel of (x, y); the pen moves there.
+  virtual void setPoint(float x, float y, int colour) = 0;
+  // A line from a to b; the pen ends at b.
+  virtual void drawLine(float xa, float ya, float xb, float yb, int colour) = 0;
+  // A line from the pen's pixel to (x, y); the pen moves there.
+  virtual void lineTo(float x, float y, int colour) = 0;
+  // The outline of the axis-parallel rectangle with opposite corners a and b; the pen ends at b.
+  virtual void drawBox(float xa, float ya, float xb, float yb, int colour) = 0;
+};
+
+struct PixelPoint {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+class PlotSurface final : public PenSurface {
+ public:
+  // Starts without a window, the pen at the centre of the device.
+  explicit PlotSurface(PlotDevice& device);
+
+  // The world window with opposite corners (x1, y1) and (x2, y2), in any order: the top-left
+  // corner maps to pixel (0, 0), the bottom-right one to the device's largest pixel. Error 5
+  // without a raster or when the corners share an x or a y (the window then stays off).
+  void setWindow(float x1, float y1, float x2, float y2);
+
+  // Every drawing operation raises error 5 while the device shows no raster.
+  void setPoint(float x, float y, int colour) override;
+  void drawLine(float xa, float ya, float xb, float yb, int colour) override;
+  void lineTo(float x, float y, int colour) override;
+  void drawBox(float xa, float ya, float xb, float yb, int colour) override;
+
+  // Called by the device each time it enters its graphics mode: the window goes off and the
+  // pen goes to the centre of the device.
+  void resetSurface();
+
+  // The pixel of a world point under the current window (world units are pixels without
+  // one). A coordinate beyond -32768..32767 is clamped to that range before any device sees
+  // it (a NaN counts as below the range).
+  PixelPoint mapPoint(float x, float y) const;
+
+  PixelPoint pen() const { return pen_; }
+  bool windowActive() const { return windowActive_; }
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+
+ private:
+  void requireRaster() const;
+
+  PlotDevice& device_;
+  bool windowActive_ = false;
+  double windowLeft_ = 0;
+  double windowBottom_ = 0;
+  double windowRight_ = 0;
+  double windowTop_ = 0;
+  double scaleX_ = 0;
+  double scaleY_ = 0;
+  PixelPoint pen_;
+};
+
+}  // namespace gridlevs
