@@ -1,0 +1,69 @@
+// The numbered open files (1 ... 255): their checked opening for sequential input, byte-level
+// reading through a block buffer, the one-byte push-back and the closing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <source_location>
+#include <string_view>
+
+#include "files/host_file.h"
+
+namespace gridlevs {
+
+class FileTable {
+ public:
+  static constexpr int kEndOfData = -1;
+  static constexpr int kHighestNumber = 255;
+  static constexpr std::size_t kDiskBufferSize = 512;
+
+  explicit FileTable(HostFiles& host);
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  // The smallest number >= 1 that no open file uses.
+  int firstFreeNumber() const;
+
+  // Checks the name and the number and opens the file for sequential reading (errors 52, 53,
+  // 55, 57, 64, 68, 70, 75, 76).
+  void openForInput(std::string_view name, int number,
+                    std::source_location where = std::source_location::current());
+
+  // The next byte of the file, or kEndOfData once a Ctrl-Z or the physical end is reached (and
+  // ever after). A host read failure closes the file and raises 57, 70 or 75.
+  int readByte(int number, std::source_location where = std::source_location::current());
+
+  // Makes the byte just read the next byte again (one byte only).
+  void pushBack(int number);
+
+  // Closes the file; a number that is not open is ignored. A host failure raises like a read.
+  void closeFile(int number, std::source_location where = std::source_location::current());
+
+  // Closes every open file, ignoring host failures: the run is ending.
+  void closeAll();
+
+  bool isOpen(int number) const;
+
+ private:
+  struct OpenFile {
+    std::unique_ptr<HostFile> handle;
+    bool characterDevice = false;
+    std::size_t bufferSize = kDiskBufferSize;
+    std::size_t fill = 0;
+    std::size_t position = 0;
+    bool atEnd = false;
+    bool canPushBack = false;
+    std::array<std::uint8_t, kDiskBufferSize> buffer{};
+  };
+
+  OpenFile& openFile(int number, const std::source_location& where);
+  [[noreturn]] void failRead(int number, ReadFailure failure, const std::source_location& where);
+
+  HostFiles& host_;
+  std::array<std::unique_ptr<OpenFile>, kHighestNumber + 1> files_;
+};
+
+}  // namespace gridlevs

@@ -1,0 +1,71 @@
+#include "grid/field_reader.h"
+
+#include "files/file_table.h"
+#include "session/run_time_error.h"
+
+namespace gridlevs {
+namespace {
+
+constexpr int kBlank = ' ';
+constexpr int kComma = ',';
+constexpr int kCarriageReturn = '\r';
+constexpr int kLineFeed = '\n';
+constexpr int kNul = 0;
+constexpr int kEnd = FileTable::kEndOfData;
+
+}  // namespace
+
+int FieldReader::next() {
+  return files_.readByte(number_);
+}
+
+// After a carriage return that ends a field: a line feed belongs to it; any other byte is the
+// next field's.
+void FieldReader::finishCarriageReturn() {
+  const int byte = next();
+  if (byte != kLineFeed && byte != kEnd) files_.pushBack(number_);
+}
+
+// After a blank that ends a field: more blanks, then a comma or a carriage return (with its line
+// feed), are the same separator.
+void FieldReader::finishBlankSeparator() {
+  int byte = next();
+  while (byte == kBlank) byte = next();
+  if (byte == kComma || byte == kEnd) return;
+  if (byte == kCarriageReturn) {
+    finishCarriageReturn();
+    return;
+  }
+  files_.pushBack(number_);
+}
+
+float FieldReader::readSingle(std::source_location where) {
+  int byte = next();
+  while (byte == kBlank) byte = next();
+  if (byte == kEnd) raiseError(errors::kInputPastEndOfFile, where);
+
+  // The field's first byte is in hand; the field ends at a separator or the end of the data.
+  // Only the first bytes that the conversion looks at are kept.
+  Field field;
+  for (;; byte = next()) {
+    if (byte == kEnd || byte == kComma) break;
+    if (byte == kBlank) {
+      finishBlankSeparator();
+      break;
+    }
+    if (byte == kCarriageReturn) {
+      finishCarriageReturn();
+      break;
+    }
+    if (byte == kNul) continue;
+    field.add(static_cast<std::uint8_t>(byte));
+    if (byte == kLineFeed) {
+      // A line feed joins the lines; a carriage return right after it is dropped.
+      byte = next();
+      if (byte != kCarriageReturn && byte != kEnd) files_.pushBack(number_);
+    }
+  }
+  return convertField(field.text(), where);
+}
+
+}  // namespace gridlevs

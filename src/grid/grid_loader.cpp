@@ -1,0 +1,51 @@
+#include "grid/grid_loader.h"
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "grid/field_reader.h"
+#include "session/arithmetic.h"
+#include "session/run_time_error.h"
+
+namespace gridlevs {
+
+Grid loadGrid(FieldReader& reader) {
+  GridHeader header;
+  header.rows = reader.readSingle();
+  header.cols = reader.readSingle();
+  header.levelHigh = reader.readSingle();
+  header.levelLow = reader.readSingle();
+  header.headerValue5 = reader.readSingle();
+  header.headerValue6 = reader.readSingle();
+
+  // Both bounds are converted before either is checked, as the array's declaration would.
+  const int rowBound = toInt16(static_cast<Extended>(header.rows) - 1);
+  const int columnBound = toInt16(static_cast<Extended>(header.cols) - 1);
+  if (rowBound < 0 || columnBound < 0) raiseError(errors::kSubscriptOutOfRange);
+  const std::size_t bytes = static_cast<std::size_t>(rowBound + 1) *
+                            static_cast<std::size_t>(columnBound + 1) * sizeof(float);
+  if (bytes > kMaxGridBytes) raiseError(errors::kSubscriptOutOfRange);
+
+  std::optional<Grid> grid;
+  try {
+    grid.emplace(header, rowBound, columnBound);
+  } catch (const std::bad_alloc&) {
+    raiseError(errors::kOutOfMemory);
+  }
+
+  // The counters are single-precision values, as in the file's own terms: fractional rows or
+  // cols step through fractional indices, each rounded to the nearest integer when stored.
+  for (float r = toSingle(static_cast<Extended>(header.rows) - 1); r >= 0;
+       r = toSingle(static_cast<Extended>(r) - 1)) {
+    const float limit = toSingle(static_cast<Extended>(header.cols) - 1);
+    for (float c = 0; c <= limit; c = toSingle(static_cast<Extended>(c) + 1)) {
+      const float value = reader.readSingle();
+      grid->setValue(toInt16(r), toInt16(c), value);
+    }
+  }
+  return std::move(*grid);
+}
+
+}  // namespace gridlevs
