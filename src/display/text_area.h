@@ -1,0 +1,55 @@
+// The console's cell grid: the text cursor with its pending wrap, writing characters with
+// wrapping at the right edge, line ends, and scrolling of the text area above the key row.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "display/cell_display.h"
+
+namespace gridlevs {
+
+class TextArea {
+ public:
+  // Takes the grid's size and the display's start cursor. A start cursor on the key row moves
+  // to the row above, and the text area is scrolled once before anything is shown.
+  explicit TextArea(CellDisplay& display);
+
+  // The display changed mode: the new size, cursor at row 1, column 1, no pending scroll.
+  void reset();
+
+  CellDisplay& display() { return display_; }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  // The last row of the text area (the row above the key row).
+  int lastTextRow() const { return rows_ > 1 ? rows_ - 1 : 1; }
+
+  // Column columns() + 1 is the pending-wrap state.
+  CellPosition cursor() const { return cursor_; }
+  void setCursor(CellPosition position) { cursor_ = position; }
+  bool pendingWrap() const { return cursor_.column > columns_; }
+
+  // Does the scroll a start cursor on the key row asked for, once, before the first output.
+  void beginOutput();
+  // Writes the characters at the cursor, wrapping onto the next rows; each run that fits in a
+  // row goes to the display in one call.
+  void write(std::span<const std::uint8_t> codes);
+  // Column 1 of the next row; from the last row of the text area the text area scrolls.
+  void lineEnd();
+  // Scrolls the text area up one row (the key row is not touched).
+  void scrollUp();
+
+  // The input cursor; hideCursor does nothing when it is not shown.
+  void showCursor(CellPosition position, CursorShape shape);
+  void hideCursor();
+
+ private:
+  CellDisplay& display_;
+  int rows_ = 0;
+  int columns_ = 0;
+  CellPosition cursor_;
+  bool scrollPending_ = false;
+  bool cursorShown_ = false;
+};
+
+}  // namespace gridlevs
