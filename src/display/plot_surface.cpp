@@ -50,7 +50,7 @@ void PlotSurface::setWindow(float x1, float y1, float x2, float y2) {
   windowActive_ = true;
 }
 
-PixelPoint PlotSurface::mapPoint(float x, float y) const {
+PenPixel PlotSurface::mapPoint(float x, float y) const {
   if (!windowActive_) return {pixelOf(x), pixelOf(y)};
   // The difference and the product stay in extended precision and are rounded only once:
   // world x 160 lies just below column 319.5 and must give 319.
@@ -67,9 +67,9 @@ void PlotSurface::setPoint(float x, float y, int colour) {
 
 void PlotSurface::drawLine(float xa, float ya, float xb, float yb, int colour) {
   requireRaster();
-  const PixelPoint a = mapPoint(xa, ya);
+  const PenPixel a = mapPoint(xa, ya);
   pen_ = a;
-  const PixelPoint b = mapPoint(xb, yb);
+  const PenPixel b = mapPoint(xb, yb);
   pen_ = b;
   device_.drawPixelLine(a.x, a.y, b.x, b.y, colour);
 }
@@ -77,15 +77,15 @@ void PlotSurface::drawLine(float xa, float ya, float xb, float yb, int colour) {
 void PlotSurface::lineTo(float x, float y, int colour) {
   requireRaster();
   // The line starts on the pen's pixel as it stands, so consecutive segments join exactly.
-  const PixelPoint start = pen_;
+  const PenPixel start = pen_;
   pen_ = mapPoint(x, y);
   device_.drawPixelLine(start.x, start.y, pen_.x, pen_.y, colour);
 }
 
 void PlotSurface::drawBox(float xa, float ya, float xb, float yb, int colour) {
   requireRaster();
-  const PixelPoint a = mapPoint(xa, ya);
-  const PixelPoint b = mapPoint(xb, yb);
+  const PenPixel a = mapPoint(xa, ya);
+  const PenPixel b = mapPoint(xb, yb);
   pen_ = b;
   device_.drawPixelLine(a.x, b.y, b.x, b.y, colour);
   device_.drawPixelLine(a.x, a.y, b.x, a.y, colour);

@@ -24,11 +24,11 @@ class PenSurface {
   virtual void drawBox(float xa, float ya, float xb, float yb, int colour) = 0;
 };
 
-struct PixelPoint {
+struct PenPixel {
   std::int16_t x = 0;
   std::int16_t y = 0;
 
-  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+  friend bool operator==(const PenPixel&, const PenPixel&) = default;
 };
 
 class PlotSurface final : public PenSurface {
@@ -54,9 +54,9 @@ class PlotSurface final : public PenSurface {
   // The pixel of a world point under the current window (world units are pixels without
   // one). A coordinate beyond -32768..32767 is clamped to that range before any device sees
   // it (a NaN counts as below the range).
-  PixelPoint mapPoint(float x, float y) const;
+  PenPixel mapPoint(float x, float y) const;
 
-  PixelPoint pen() const { return pen_; }
+  PenPixel pen() const { return pen_; }
   bool windowActive() const { return windowActive_; }
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
@@ -72,7 +72,7 @@ class PlotSurface final : public PenSurface {
   double windowTop_ = 0;
   double scaleX_ = 0;
   double scaleY_ = 0;
-  PixelPoint pen_;
+  PenPixel pen_;
 };
 
 }  // namespace gridlevs
