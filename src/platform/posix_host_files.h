@@ -1,0 +1,35 @@
+// The host's file system on a POSIX system: names converted from code page 437 to UTF-8, `\`
+// and `/` both separating, a name that does not exist exactly looked up case-insensitively
+// component by component, and each refusal (errno) told apart for the FileTable.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/host_file.h"
+
+namespace gridlevs {
+
+class PosixHostFiles : public HostFiles {
+ public:
+  // A FIFO is opened as any reader opens it: the open waits until a writer opens the other end.
+  OpenResult openForReading(std::string_view name) override;
+};
+
+// A host (UTF-8) name, such as a command-line argument, as the code page 437 bytes a user would
+// type for it; a character code page 437 lacks becomes '?', which no file name may hold.
+std::string cp437NameFromHost(std::string_view utf8Name);
+
+// The host path a typed name stands for: UTF-8, with `\` turned into `/`.
+std::string hostPathFor(std::string_view cp437Name);
+
+// The path of an existing file or directory that `path` names when letter case is ignored in
+// each component that does not exist exactly; when none exists, `missing` tells whether a
+// directory of the path (kPathNotFound) or the last component (kNotFound) is missing.
+struct CaseLookup {
+  std::string path;
+  OpenRefusal missing = OpenRefusal::kNone;
+};
+CaseLookup findIgnoringCase(const std::string& path);
+
+}  // namespace gridlevs

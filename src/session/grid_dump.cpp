@@ -1,0 +1,52 @@
+#include "session/grid_dump.h"
+
+#include "files/file_table.h"
+#include "grid/grid.h"
+#include "session/run_time_error.h"
+#include "session/startup_dialogue.h"
+
+namespace gridlevs {
+namespace {
+
+void appendValue(std::string& out, float value, bool first) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  if (!first) out += ' ';
+  out.append(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::string formatGrid(const Grid& grid) {
+  const GridHeader& h = grid.header();
+  std::string out;
+  int i = 0;
+  for (float value : {h.rows, h.cols, h.levelHigh, h.levelLow, h.headerValue5, h.headerValue6}) {
+    appendValue(out, value, i++ == 0);
+  }
+  out += '\n';
+  for (int row = grid.rowBound(); row >= 0; --row) {
+    for (int col = 0; col <= grid.columnBound(); ++col) {
+      appendValue(out, grid.value(row, col), col == 0);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+int runDump(std::string_view name, HostFiles& host, std::FILE* out, std::FILE* err) {
+  std::string text;
+  try {
+    FileTable files(host);
+    text = formatGrid(loadGridFile(name, files));
+  } catch (const RunTimeError& error) {
+    const ErrorLocation where = error.location();
+    std::fprintf(err, "%s in module GRIDLEVS at address %04X:%04X\n", error.what(),
+                 static_cast<unsigned>(where.segment), static_cast<unsigned>(where.offset));
+    return 1;
+  }
+  std::fwrite(text.data(), 1, text.size(), out);
+  return std::fflush(out) == 0 ? 0 : 1;
+}
+
+}  // namespace gridlevs

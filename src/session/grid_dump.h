@@ -1,0 +1,22 @@
+// The --dump path: a grid file read exactly as the start-up dialogue reads it, its header and
+// values printed as text, nothing drawn.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace gridlevs {
+
+class HostFiles;
+class Grid;
+
+// Line 1 the six header values, then one line per row from the row bound down to row 0 with
+// the values of columns 0 ... column bound; each value "%.9g", one blank between.
+std::string formatGrid(const Grid& grid);
+
+// Loads `name` (code page 437 bytes, as if typed at the prompt) and writes the dump to `out`;
+// returns 0. On a RunTimeError writes the report line to `err`, nothing to `out`, and returns 1.
+int runDump(std::string_view name, HostFiles& host, std::FILE* out, std::FILE* err);
+
+}  // namespace gridlevs
