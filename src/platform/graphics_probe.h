@@ -1,0 +1,78 @@
+// What the terminal can show, found out once at start: the kitty graphics query, the pixel-size
+// queries and the device attributes, sent in one write with the attributes last as the sentinel.
+//
+// Sent: ESC _ G i=31,s=1,v=1,a=q,t=d,f=24;AAAA ESC \   kitty graphics query (a 1 x 1 image)
+//       ESC [ 14 t                                    text area size in pixels
+//       ESC [ 16 t                                    cell size in pixels
+//       ESC [ c                                       primary device attributes (DA1)
+// Answers: ESC _ G i=31;OK ESC \, ESC [ 4 ; h ; w t, ESC [ 6 ; h ; w t, ESC [ ? p ; p ... c.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace gridlevs {
+
+// A size in pixels; 0 where it is not known.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+
+  bool known() const { return width > 0 && height > 0; }
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct ProbeResult {
+  bool probed = false;       // the queries were sent
+  bool answered = false;     // the device attributes came back before the timeout
+  bool multiplexer = false;  // inside tmux or screen: no terminal graphics assumed
+  bool kitty = false;        // the kitty graphics query was answered OK before DA1
+  bool sixel = false;        // DA1 lists 4
+  PixelSize textArea;        // CSI 14 t
+  PixelSize cell;            // CSI 16 t
+};
+
+inline constexpr std::string_view kProbeQuery =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[c";
+
+// Takes the answers to kProbeQuery out of `input` (bytes read from the terminal so far) and puts
+// what they say into `result`. Everything else stays in `keys`, in order: keys typed meanwhile.
+// Returns true once the DA1 answer was seen; bytes after it are keys as well.
+bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& keys);
+
+// Whether the environment says we run inside tmux or screen ($TMUX, $STY).
+bool insideMultiplexer();
+
+// Sends the query on `outputFd` and reads `inputFd` (a terminal in raw mode) until the DA1 answer
+// or `timeout`. Bytes that are no answer go to `typeAhead` in the order they came. Inside a
+// multiplexer nothing is sent and `multiplexer` is set.
+ProbeResult probeTerminal(int inputFd, int outputFd,
+                          const std::function<void(std::string_view)>& typeAhead,
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds(400));
+
+// The terminal's size now, from TIOCGWINSZ on `fd`: cells, and pixels where it tells them.
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  PixelSize pixels;
+};
+TerminalSize terminalSize(int fd);
+
+// The size of one cell in pixels: CSI 16 t, else the window's pixels / cells, else CSI 14 t /
+// cells; unknown (0 x 0) when nothing tells it.
+PixelSize cellPixels(const ProbeResult& probe, const TerminalSize& size);
+
+// Where a terminal presenter sends its bytes.
+struct TerminalOutput {
+  std::function<void(std::string_view)> write;       // a whole frame, in one write
+  std::function<void(std::string_view)> addRestore;  // bytes to send on every way out
+  std::function<TerminalSize()> size;                // the terminal's size now
+};
+
+// Writes to `fd` (retrying short writes) and asks TIOCGWINSZ on it; `addRestore` is left to the
+// caller.
+TerminalOutput terminalOutputForFd(int fd);
+
+}  // namespace gridlevs
