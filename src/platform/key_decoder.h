@@ -1,0 +1,74 @@
+// Turns the bytes a terminal sends for typed keys into `Key`s: single bytes, escape sequences
+// (xterm, tmux, kitty), and UTF-8 characters mapped to their code page 437 byte.
+//
+// Sequences understood (m = 1 + Shift 1 + Alt 2 + Ctrl 4, optional):
+//   ESC [ A / B / C / D      Up, Down, Right, Left      ESC [ 1 ; m A..D   the same, modified
+//   ESC [ H / F, ESC [ 1~ / 4~ / 7~ / 8~                Home, End (xterm, tmux, rxvt)
+//   ESC [ 2~ 3~ 5~ 6~        Ins, Del, PgUp, PgDn       ESC [ n ; m ~      the same, modified
+//   ESC O P / Q / R / S      F1..F4                     ESC [ 1 ; m P..S   F1..F4 modified
+//   ESC [ 11~ .. 15~, 17~ .. 21~, 23~, 24~              F1..F12
+//   ESC O A..D / H / F / M   application-mode cursor keys, Home, End, keypad Enter
+//   ESC [ 57362 u            Pause: no key;  ESC [ 57362 ; 5 u  Ctrl-Break
+//   ESC [ c ; m u            kitty's form of a plain key (c < 128)
+//   ESC x                    Alt with x: a key without a function
+//   ESC _ ... ESC \          a terminal's reply string (graphics status): consumed silently
+//   ESC [ ? ... c, ESC [ r ; c R (r > 1)   late replies to start-up queries: consumed silently
+// Any other complete sequence is consumed whole and gives a beep. A lone ESC stays pending
+// until the caller reports that nothing followed in time (`flush`): then it is the Esc key.
+//
+// Typed UTF-8 is decoded and looked up in the code page 437 table; a character outside it, and
+// a malformed sequence, give a beep. A terminal that sends Alt with x as the UTF-8 of x + 0x80
+// (xterm's default, tmux) thus types that character (Alt-x arrives as a real typed character,
+// since nothing tells the two apart); the terminal session asks xterm for ESC x instead.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "display/key.h"
+
+namespace gridlevs {
+
+enum class InputState : std::uint8_t {
+  kFree,             // between keys
+  kGotEscape,        // ESC seen
+  kGotCsi,           // ESC [ and possibly parameters
+  kGotSs3,           // ESC O
+  kGotString,        // ESC _: a reply string, up to ESC \ or BEL
+  kGotStringEscape,  // ESC inside a reply string
+  kGotUtf8,          // the lead byte of a multi-byte character and some of its continuation bytes
+};
+
+class KeyDecoder {
+ public:
+  // Decodes one byte; any keys it completes are appended to `keys` (at most two).
+  void feed(std::uint8_t byte, std::deque<Key>& keys);
+  // Nothing more came in time: a pending lone ESC becomes the Esc key, an unfinished sequence
+  // or character a beep, an unfinished reply string is dropped.
+  void flush(std::deque<Key>& keys);
+  // Forgets a partial sequence.
+  void reset();
+
+  // Whether bytes of an unfinished key are held (the caller then waits briefly for the rest).
+  bool pending() const { return state_ != InputState::kFree; }
+  InputState state() const { return state_; }
+
+ private:
+  void startEscape();
+  void feedFree(std::uint8_t byte, std::deque<Key>& keys);
+  void finishCsi(std::uint8_t final, std::deque<Key>& keys);
+  void finishSs3(std::uint8_t final, std::deque<Key>& keys);
+
+  static constexpr std::size_t kMaxSequence = 64;
+
+  InputState state_ = InputState::kFree;
+  std::string params_;     // parameter and intermediate bytes of a CSI sequence
+  bool overlong_ = false;  // the sequence grew past kMaxSequence: beep when it ends
+  std::size_t stringLength_ = 0;
+  char32_t codePoint_ = 0;
+  int utf8Needed_ = 0;  // continuation bytes still expected
+  int utf8Length_ = 0;  // total length of the character being decoded
+};
+
+}  // namespace gridlevs
