@@ -1,2 +1,144 @@
-// gridlevs: reads a grid file and draws it as a contour map.
-int main() { return 0; }
+// gridlevs: asks for a grid file and draws it as a contour map. This file reads the command line,
+// builds the program's objects once, wires them together and hands control to the frame.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "display/console.h"
+#include "display/plot_surface.h"
+#include "display/screen_display.h"
+#include "files/file_table.h"
+#include "platform/console_streams.h"
+#include "platform/cp437.h"
+#include "platform/null_presenter.h"
+#include "platform/posix_host_files.h"
+#include "platform/snapshot_writer.h"
+#include "platform/stdin_keyboard.h"
+#include "platform/stream_screen.h"
+#include "platform/terminal.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_screen.h"
+#include "session/command_line.h"
+#include "session/frame.h"
+#include "session/grid_dump.h"
+#include "session/plot_cycle.h"
+#include "session/startup_dialogue.h"
+
+#ifndef GRIDLEVS_VERSION
+#define GRIDLEVS_VERSION "0"
+#endif
+
+namespace gridlevs {
+namespace {
+
+std::unique_ptr<Presenter> choosePresenter(const CommandLine& line) {
+  if (line.screen == ScreenMode::kNone) return std::make_unique<NullPresenter>();
+  if (line.screen == ScreenMode::kAuto && line.snapshotFile) {
+    return std::make_unique<NullPresenter>();
+  }
+  return std::make_unique<UnavailablePresenter>();
+}
+
+int runInteractive(const CommandLine& line) {
+  const ConsoleStreams streams = detectConsoleStreams();
+  TerminalSession terminal(streams);
+
+  // Text mode: the terminal as it stands, or a plain transcript on a redirected output.
+  std::unique_ptr<TerminalScreen> terminalScreen;
+  StreamScreen streamScreen;
+  StreamTranscript streamTranscript(STDOUT_FILENO);
+  TextScreen* textScreen = &streamScreen;
+  Transcript* transcript = &streamTranscript;
+  if (streams.outputIsConsole) {
+    terminalScreen = std::make_unique<TerminalScreen>(STDOUT_FILENO, terminal.windowSize(),
+                                                      terminal.cursorPosition(), localeCharset());
+    textScreen = terminalScreen.get();
+    transcript = nullptr;
+  }
+
+  std::unique_ptr<Presenter> presenter = choosePresenter(line);
+  std::unique_ptr<SnapshotWriter> snapshot;
+  if (line.snapshotFile) snapshot = std::make_unique<SnapshotWriter>(*line.snapshotFile);
+  ScreenDisplay screen(*textScreen, *presenter, snapshot.get());
+
+  auto beforeWait = [&] {
+    screen.beforeInput();
+    if (terminalScreen) terminalScreen->flush();
+  };
+  std::unique_ptr<TerminalKeyboard> terminalKeyboard;
+  std::unique_ptr<StdinKeyboard> stdinKeyboard;
+  Keyboard* keyboard = nullptr;
+  if (terminal.input() != nullptr) {
+    terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal.input());
+    terminalKeyboard->setBeforeWait(beforeWait);
+    terminalKeyboard->setRedraw([&] {
+      if (terminalScreen) terminalScreen->redraw();
+    });
+    keyboard = terminalKeyboard.get();
+  } else {
+    stdinKeyboard = std::make_unique<StdinKeyboard>(STDIN_FILENO);
+    stdinKeyboard->setBeforeWait(beforeWait);
+    keyboard = stdinKeyboard.get();
+  }
+
+  Console console(screen, *keyboard, transcript);
+  PlotSurface surface(screen);
+  screen.addModeListener([&] {
+    surface.resetSurface();
+    console.modeChanged();
+  });
+  PosixHostFiles hostFiles;
+  FileTable files(hostFiles);
+
+  Frame frame({streams.outputIsConsole, streams.inputIsConsole}, console, *keyboard);
+  frame.addStartAction([&] { screen.saveStartupDisplay(); });
+  frame.addErrorAction([&] { console.abandonInput(); });
+  frame.addFileClosingAction([&] { files.closeAll(); });
+  frame.addEndAction([&] {
+    if (screen.displayUsed()) screen.restoreStartupDisplay();
+    if (terminalScreen) terminalScreen->flush();
+    terminal.restore();
+  });
+  const int status = frame.run([&] {
+    const Grid grid = runStartupDialogue(console, files);
+    runPlotCycle(
+        grid, [&] { screen.enterPlotMode(); }, surface, console);
+  });
+  if (snapshot) snapshot->reportFailure();
+  return status;
+}
+
+}  // namespace
+}  // namespace gridlevs
+
+int main(int argc, char** argv) {
+  using namespace gridlevs;
+  std::setlocale(LC_CTYPE, "");
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  CommandLine line;
+  try {
+    line = parseCommandLine(arguments);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "gridlevs: %s\nTry 'gridlevs --help'.\n", error.message.c_str());
+    return 2;
+  }
+  switch (line.action) {
+    case ProgramAction::kHelp:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case ProgramAction::kVersion:
+      std::printf("gridlevs %s\n", GRIDLEVS_VERSION);
+      return 0;
+    case ProgramAction::kDump: {
+      PosixHostFiles hostFiles;
+      return runDump(line.dumpFile, hostFiles, stdout, stderr);
+    }
+    case ProgramAction::kRun:
+      break;
+  }
+  return runInteractive(line);
+}
