@@ -20,9 +20,10 @@ constexpr std::array<float, 5> kScan{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 // raised by toSingle at the caller's place. The common case stays inline.
 inline float stored(Extended value, std::source_location where = std::source_location::current()) {
   const float single = static_cast<float>(value);
-  if (std::isfinite(single)) [[likely]]
-    return single;
-  return toSingle(value, where);
+  if (!std::isfinite(single)) [[unlikely]] {
+    return toSingle(value, where);
+  }
+  return single;
 }
 
 // How many passes a real-valued loop 0, 1, 2, ... up to (inclusive) bound makes, never more than
@@ -94,6 +95,18 @@ void traceCell(float z00, float z01, float z10, float z11, float level, const Ce
     if (v < 0 || v > 1) continue;
     passB.add(u, v);
   }
+}
+
+// Steps the level past every level up to `limit` (or up to levelHigh). False where the levels
+// stop advancing first. Kept out of line so that the level stays in a register: ten million
+// levels take a few milliseconds.
+[[gnu::noinline]] bool skipLevels(float& level, float limit, float levelHigh) {
+  float skipped = level;
+  while (skipped <= limit && skipped <= levelHigh) {
+    if (!advanceLevel(skipped)) return false;
+  }
+  level = skipped;
+  return true;
 }
 
 // The cells a level crosses, in cell-number order: one bit per cell and one summary bit per
@@ -206,8 +219,9 @@ void ContourTracer::traceEveryCell(const PlotLayout& layout, PenSurface& surface
 void ContourTracer::traceIndexed(const PlotLayout& layout, PenSurface& surface) const {
   std::vector<float> rowOffsets(static_cast<std::size_t>(cellRows_));
   std::vector<float> columnOffsets(static_cast<std::size_t>(cellColumns_));
-  for (int i = 0; i < cellRows_; ++i)
+  for (int i = 0; i < cellRows_; ++i) {
     rowOffsets[i] = stored(static_cast<Extended>(layout.scale) * i);
+  }
   for (int j = 0; j < cellColumns_; ++j) {
     columnOffsets[j] = stored(static_cast<Extended>(layout.scale) * j);
   }
@@ -217,16 +231,22 @@ void ContourTracer::traceIndexed(const PlotLayout& layout, PenSurface& surface) 
   std::size_t admitted = 0;
   std::size_t retired = 0;
   const GridHeader& header = grid_.header();
-  forEachLevel(header.levelLow, header.levelHigh, [&](float level) {
+  const float levelHigh = header.levelHigh;
+  for (float level = header.levelLow; level <= levelHigh;) {
     for (; admitted < cells && lowValues_[admitted] < level; ++admitted) {
       crossed.insert(byLow_[admitted]);
     }
     for (; retired < cells && highValues_[retired] < level; ++retired) {
       crossed.erase(byHigh_[retired]);
     }
-    // Once every cell has been admitted and retired, no higher level crosses any.
-    if (crossed.size() == 0) return admitted < cells;
-    crossed.forEach([&](std::int32_t cell) {
+    if (crossed.size() == 0) {
+      // Once every cell has been admitted and retired, no higher level crosses any.
+      if (admitted == cells) return;
+      // Nor does any level up to the next smallest corner: step through those levels alone.
+      if (!skipLevels(level, lowValues_[admitted], levelHigh)) return;
+      continue;
+    }
+    crossed.forEach([&, level](std::int32_t cell) {
       const int i = cell / cellColumns_;
       const int j = cell % cellColumns_;
       const CellPlace place{layout.scale, rowOffsets[i], columnOffsets[j], layout.originX,
@@ -234,8 +254,8 @@ void ContourTracer::traceIndexed(const PlotLayout& layout, PenSurface& surface) 
       const Corners& c = corners_[static_cast<std::size_t>(cell)];
       traceCell(c.z00, c.z01, c.z10, c.z11, level, place, surface);
     });
-    return true;
-  });
+    if (!advanceLevel(level)) return;
+  }
 }
 
 }  // namespace gridlevs

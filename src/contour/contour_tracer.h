@@ -27,7 +27,9 @@ class ContourTracer {
   explicit ContourTracer(const Grid& grid);
 
   // Draws every level in contourColour; clears nothing and draws no frame. Error 6 when a
-  // stored result leaves the single range (a tiny divisor, corners near that range).
+  // stored result leaves the single range (a tiny divisor, corners near that range). The text
+  // cursor is left alone: nothing is written where the tracer could place it, so the placement
+  // has no visible effect and is not made.
   void traceAllLevels(const PlotLayout& layout, PenSurface& surface,
                       CellSelection selection = CellSelection::kIndexed) const;
 
@@ -54,17 +56,22 @@ class ContourTracer {
   std::vector<float> highValues_;
 };
 
+// Moves a level on by 2 in single precision. False, leaving it unchanged, where adding 2 no
+// longer changes it (magnitudes from 2^25 on): the series of levels ends there.
+inline bool advanceLevel(float& level) {
+  const float next = level + levelStep;
+  if (next == level) return false;
+  level = next;
+  return true;
+}
+
 // Calls fn(level) for levelLow, levelLow + 2, ... while level <= levelHigh, the level summed in
-// single precision; fn returns false to end the series early. Where adding 2 no longer changes
-// the level (magnitudes from 2^25 on) the series ends after that level, so no level repeats
-// forever.
+// single precision; fn returns false to end the series early. A level that no longer advances
+// is the last one, so no level repeats forever.
 template <typename Fn>
 void forEachLevel(float levelLow, float levelHigh, Fn&& fn) {
   for (float level = levelLow; level <= levelHigh;) {
-    if (!fn(level)) return;
-    const float next = level + levelStep;
-    if (next == level) return;
-    level = next;
+    if (!fn(level) || !advanceLevel(level)) return;
   }
 }
 
