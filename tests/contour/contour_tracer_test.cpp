@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/run_time_error.h"
+#include "support/recording_plot_device.h"
 #include "support/recording_surface.h"
 
 namespace gridlevs {
@@ -174,6 +175,32 @@ TEST(ContourTracerTest, FractionalCountsKeepEveryReadInsideTheGrid) {
     EXPECT_EQ(tracer.cellColumns(), c.cells) << c.count;
     EXPECT_LE(tracer.cellRows() + 1, c.bound + 1) << c.count;
   }
+}
+
+// The whole map of a 2 x 2 saddle at its saddle value, as the pixel device receives it.
+TEST(ContourTracerTest, MapReachesThePixelDeviceThroughThePlotSurface) {
+  const Grid grid = gridOf({{0, 4}, {4, 0}}, 2, 2);
+  RecordingPlotDevice device;
+  PlotSurface surface(device);
+  surface.setWindow(0, 0, 320, 200);
+  const PlotLayout layout = computeLayout(2, 2);
+  drawFrameAndTicks(layout, 2, 2, surface);
+  ContourTracer(grid).traceAllLevels(layout, surface);
+  const std::vector<PixelCall> expected{
+      PixelCall::line(10, 36, 369, 36, frameColour),
+      PixelCall::line(10, 467, 369, 467, frameColour),
+      PixelCall::line(369, 467, 369, 36, frameColour),
+      PixelCall::line(10, 467, 10, 36, frameColour),
+      PixelCall::pixel(190, 467, contourColour),
+      PixelCall::line(190, 467, 190, 359, contourColour),
+      PixelCall::line(190, 359, 190, 144, contourColour),
+      PixelCall::line(190, 144, 190, 36, contourColour),
+      PixelCall::pixel(10, 251, contourColour),
+      PixelCall::line(10, 251, 100, 251, contourColour),
+      PixelCall::line(100, 251, 280, 251, contourColour),
+      PixelCall::line(280, 251, 369, 251, contourColour),
+  };
+  EXPECT_EQ(device.calls, expected);
 }
 
 // The cell index must make exactly the calls of the plain loop over every cell, in order.
