@@ -1,12 +1,13 @@
 #include "platform/graphics_probe.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/tty_input.h"
 
 namespace gridlevs {
 
@@ -111,15 +112,13 @@ bool insideMultiplexer() {
   return (tmux != nullptr && *tmux != '\0') || (sty != nullptr && *sty != '\0');
 }
 
-ProbeResult probeTerminal(int inputFd, int outputFd,
-                          const std::function<void(std::string_view)>& typeAhead,
-                          std::chrono::milliseconds timeout) {
+ProbeResult probeTerminal(TtyInput& input, int outputFd, std::chrono::milliseconds timeout) {
   ProbeResult result;
   if (insideMultiplexer()) {
     result.multiplexer = true;
     return result;
   }
-  if (!isatty(inputFd) || !isatty(outputFd)) return result;
+  if (!isatty(input.fd()) || !isatty(outputFd)) return result;
   std::string_view query = kProbeQuery;
   while (!query.empty()) {
     const ssize_t written = write(outputFd, query.data(), query.size());
@@ -128,34 +127,14 @@ ProbeResult probeTerminal(int inputFd, int outputFd,
     query.remove_prefix(static_cast<std::size_t>(written));
   }
   result.probed = true;
-
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + timeout;
-  std::string input;
+  const std::string bytes = input.readRawBytes(timeout, [](std::string_view soFar) {
+    ProbeResult scratch;
+    std::string keys;
+    return takeProbeAnswers(soFar, scratch, keys);
+  });
   std::string keys;
-  for (;;) {
-    keys.clear();
-    ProbeResult parsed = result;
-    const bool done = takeProbeAnswers(input, parsed, keys);
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (done || left.count() <= 0) {  // answers that came in time count even without DA1
-      result = parsed;
-      break;
-    }
-    pollfd descriptor{inputFd, POLLIN, 0};
-    const int ready = poll(&descriptor, 1, static_cast<int>(left.count()));
-    if (ready <= 0) continue;  // interrupted or timed out: the deadline decides
-    char buffer[256];
-    const ssize_t got = read(inputFd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {  // end of input: nothing more will come
-      result = parsed;
-      break;
-    }
-    input.append(buffer, static_cast<std::size_t>(got));
-  }
-  if (!keys.empty() && typeAhead) typeAhead(keys);
+  takeProbeAnswers(bytes, result, keys);  // answers that came in time count even without DA1
+  input.pushTypeAhead(keys);
   return result;
 }
 

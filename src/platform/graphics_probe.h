@@ -45,11 +45,12 @@ bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& 
 // Whether the environment says we run inside tmux or screen ($TMUX, $STY).
 bool insideMultiplexer();
 
-// Sends the query on `outputFd` and reads `inputFd` (a terminal in raw mode) until the DA1 answer
-// or `timeout`. Bytes that are no answer go to `typeAhead` in the order they came. Inside a
-// multiplexer nothing is sent and `multiplexer` is set.
-ProbeResult probeTerminal(int inputFd, int outputFd,
-                          const std::function<void(std::string_view)>& typeAhead,
+class TtyInput;
+
+// Sends the query on `outputFd` and reads the terminal's input (in raw mode) until the DA1 answer
+// or `timeout`. Bytes that are no answer stay in `input` as type-ahead, in the order they came.
+// Inside a multiplexer nothing is sent and `multiplexer` is set.
+ProbeResult probeTerminal(TtyInput& input, int outputFd,
                           std::chrono::milliseconds timeout = std::chrono::milliseconds(400));
 
 // The terminal's size now, from TIOCGWINSZ on `fd`: cells, and pixels where it tells them.

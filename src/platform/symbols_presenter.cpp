@@ -17,24 +17,6 @@ void appendNumber(int value, std::string& out) {
   out.append(digits, result.ptr);
 }
 
-void appendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The ANSI colour number of a palette colour: ANSI counts red as bit 0 and blue as bit 2, the
 // palette the other way round.
 int ansiColour(int colour) {
@@ -97,19 +79,15 @@ void appendSymbols(const Raster& raster, int firstRow, int endRow, int rows, int
         }
         out += 'm';
       }
-      char32_t character = U' ';
       if (cell.kind == SymbolKind::kGlyph) {
-        character = style.glyphCharacter != nullptr ? style.glyphCharacter(cell.glyph)
-                                                    : static_cast<char32_t>(cell.glyph);
-        if (character < 0x20 || character == 0x7F) character = U' ';
-      } else if (cell.kind == SymbolKind::kBraille) {
-        character = brailleCharacter(cell.dots);
+        appendGlyph(out, cell.glyph, style.characters);
+      } else if (cell.kind == SymbolKind::kBlank) {
+        out += ' ';
+      } else if (style.characters == OutputCharset::kAscii) {
+        out += asciiShade(cell.dots);
+      } else {
+        appendUtf8(out, brailleCharacter(cell.dots));
       }
-      if (style.characters == CharacterSet::kAscii && character >= 0x7F) {
-        character =
-            cell.kind == SymbolKind::kBraille ? static_cast<char32_t>(asciiShade(cell.dots)) : U'?';
-      }
-      appendUtf8(character, out);
     }
   }
   out += "\x1b[0m";

@@ -11,18 +11,16 @@
 #include <string>
 
 #include "display/presenter.h"
+#include "platform/cp437.h"
 #include "platform/graphics_probe.h"
 
 namespace gridlevs {
 
 enum class ColourDepth : std::uint8_t { kTrueColour, kAnsi16 };
-enum class CharacterSet : std::uint8_t { kUtf8, kAscii };
 
 struct SymbolsStyle {
   ColourDepth colours = ColourDepth::kTrueColour;
-  CharacterSet characters = CharacterSet::kUtf8;
-  // The character a code page 437 byte is shown as.
-  char32_t (*glyphCharacter)(std::uint8_t code) = nullptr;
+  OutputCharset characters = OutputCharset::kUtf8;  // kAscii: stand-ins for the rest
 };
 
 // Appends the cell rows [firstRow, endRow) (0-based, clipped to `rows`) of the view, each

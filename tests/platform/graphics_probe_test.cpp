@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/tty_input.h"
+
 namespace gridlevs {
 namespace {
 
@@ -105,20 +107,19 @@ TEST(GraphicsProbe, AsksOnceAndKeepsTypeAheadOnARealTerminal) {
     const std::string answer = "M\x1b_Gi=31;OK\x1b\\\x1b[6;20;9t\x1b[?62;cE";
     ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
   });
-  std::string typeAhead;
-  const ProbeResult result = probeTerminal(
-      slave, slave, [&](std::string_view keys) { typeAhead += keys; },
-      std::chrono::milliseconds(2000));
+  TtyInput input(slave);
+  input.pending() = "k";  // read before the probe: stays first
+  const ProbeResult result = probeTerminal(input, slave, std::chrono::milliseconds(2000));
   terminal.join();
   EXPECT_EQ(asked, kProbeQuery);
   EXPECT_TRUE(result.probed);
   EXPECT_TRUE(result.answered);
   EXPECT_TRUE(result.kitty);
   EXPECT_EQ(result.cell, (PixelSize{9, 20}));
-  EXPECT_EQ(typeAhead, "ME");  // read with the answers, typed before and after them
+  EXPECT_EQ(input.pending(), "kME");  // typed before, during and after the answers
 
   // No answer at all: the timeout ends the wait; nothing is taken for kitty or sixel.
-  const ProbeResult silent = probeTerminal(slave, slave, nullptr, std::chrono::milliseconds(50));
+  const ProbeResult silent = probeTerminal(input, slave, std::chrono::milliseconds(50));
   EXPECT_TRUE(silent.probed);
   EXPECT_FALSE(silent.answered);
   EXPECT_FALSE(silent.kitty);
@@ -128,7 +129,8 @@ TEST(GraphicsProbe, AsksOnceAndKeepsTypeAheadOnARealTerminal) {
 
 TEST(GraphicsProbe, InsideTmuxNothingIsAsked) {
   setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
-  const ProbeResult result = probeTerminal(-1, -1, nullptr);
+  TtyInput input(-1);
+  const ProbeResult result = probeTerminal(input, -1);
   unsetenv("TMUX");
   EXPECT_TRUE(result.multiplexer);
   EXPECT_FALSE(result.probed);

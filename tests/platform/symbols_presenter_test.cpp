@@ -68,10 +68,6 @@ TEST(SymbolsCell, KnownCells) {
   EXPECT_EQ(spoilt.foreground, 15);
 }
 
-char32_t pictures(std::uint8_t code) {
-  return code == 0x01 ? U'\u263A' : code;
-}
-
 TEST(Symbols, WritesCellsWithColoursOnlyWhereTheyChange) {
   Raster raster;
   drawGlyph(raster, 0, 0, 'A', 15, 0);
@@ -80,21 +76,21 @@ TEST(Symbols, WritesCellsWithColoursOnlyWhereTheyChange) {
   for (int x = 8; x < 16; ++x) raster.at(x, 16 + 2) = 1;
   const struct {
     ColourDepth depth;
-    CharacterSet characters;
+    OutputCharset characters;
     std::string expected;
   } rows[] = {
-      {ColourDepth::kTrueColour, CharacterSet::kUtf8,
+      {ColourDepth::kTrueColour, OutputCharset::kUtf8,
        "\x1b[1;1H\x1b[38;2;255;255;255;48;2;0;0;0mAB "
        "\x1b[2;1H\x1b[38;2;255;85;85;48;2;170;85;0m\u263A\x1b[38;2;0;0;170;48;2;0;0;0m\u2809 "
        "\x1b[0m"},
-      {ColourDepth::kAnsi16, CharacterSet::kUtf8,
+      {ColourDepth::kAnsi16, OutputCharset::kUtf8,
        "\x1b[1;1H\x1b[97;40mAB \x1b[2;1H\x1b[91;43m\u263A\x1b[34;40m\u2809 \x1b[0m"},
-      {ColourDepth::kAnsi16, CharacterSet::kAscii,
+      {ColourDepth::kAnsi16, OutputCharset::kAscii,
        "\x1b[1;1H\x1b[97;40mAB \x1b[2;1H\x1b[91;43m?\x1b[34;40m. \x1b[0m"},
   };
   for (const auto& row : rows) {
     std::string out;
-    appendSymbols(raster, 0, 30, 2, 3, {row.depth, row.characters, pictures}, out);
+    appendSymbols(raster, 0, 30, 2, 3, {row.depth, row.characters}, out);
     EXPECT_EQ(out, row.expected);
   }
 }
@@ -106,7 +102,7 @@ TEST(Symbols, AnsiColoursSwapRedAndBlue) {
     fillCell(raster, 0, 0, static_cast<std::uint8_t>(colour));
     raster.at(0, 0) = static_cast<std::uint8_t>(colour ^ 1);  // two colours: a foreground too
     std::string out;
-    appendSymbols(raster, 0, 1, 1, 1, {ColourDepth::kAnsi16, CharacterSet::kUtf8, nullptr}, out);
+    appendSymbols(raster, 0, 1, 1, 1, {ColourDepth::kAnsi16, OutputCharset::kUtf8}, out);
     const std::string want = "\x1b[" + std::to_string(expected[colour ^ 1]) + ";" +
                              std::to_string(expected[colour] + 10) + "m";
     EXPECT_NE(out.find(want), std::string::npos) << colour << ": " << out;
@@ -120,7 +116,7 @@ TEST(SymbolsPresenter, ShowsWhatFitsAndRedrawsOnlyChangedRows) {
   output.write = [&](std::string_view bytes) { writes.emplace_back(bytes); };
   output.addRestore = [](std::string_view) {};
   output.size = [&] { return size; };
-  SymbolsPresenter presenter(output, {ColourDepth::kTrueColour, CharacterSet::kUtf8, nullptr});
+  SymbolsPresenter presenter(output, {ColourDepth::kTrueColour, OutputCharset::kUtf8});
   ASSERT_TRUE(presenter.begin());
   const Raster raster;
   presenter.present(raster, {0, 480});
