@@ -4,18 +4,30 @@
 
 namespace gridlevs {
 
-TextArea::TextArea(CellDisplay& display) : display_(display) {
-  reset();
+TextArea::State TextArea::startState() const {
+  State state{std::max(display_.cellRows(), 1), std::max(display_.cellColumns(), 1), {}, false};
   const CellPosition start = display_.startCursor();
-  cursor_.row = std::clamp(start.row, 1, rows_);
-  cursor_.column = std::clamp(start.column, 1, columns_);
-  if (cursor_.row == rows_ && rows_ > 1) {
-    cursor_.row = rows_ - 1;
-    scrollPending_ = true;
+  state.cursor.row = std::clamp(start.row, 1, state.rows);
+  state.cursor.column = std::clamp(start.column, 1, state.columns);
+  if (state.cursor.row == state.rows && state.rows > 1) {
+    state.cursor.row = state.rows - 1;
+    state.scrollPending = true;
   }
+  return state;
+}
+
+void TextArea::start() {
+  if (started_) return;
+  started_ = true;
+  const State state = startState();
+  rows_ = state.rows;
+  columns_ = state.columns;
+  cursor_ = state.cursor;
+  scrollPending_ = state.scrollPending;
 }
 
 void TextArea::reset() {
+  started_ = true;
   rows_ = std::max(display_.cellRows(), 1);
   columns_ = std::max(display_.cellColumns(), 1);
   cursor_ = {1, 1};
@@ -23,7 +35,13 @@ void TextArea::reset() {
   cursorShown_ = false;
 }
 
+void TextArea::setCursor(CellPosition position) {
+  start();
+  cursor_ = position;
+}
+
 void TextArea::beginOutput() {
+  start();
   if (!scrollPending_) return;
   scrollPending_ = false;
   scrollUp();
@@ -57,6 +75,7 @@ void TextArea::lineEnd() {
 }
 
 void TextArea::scrollUp() {
+  start();
   display_.scrollTextArea(1, lastTextRow());
 }
 

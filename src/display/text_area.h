@@ -11,23 +11,24 @@ namespace gridlevs {
 
 class TextArea {
  public:
-  // Takes the grid's size and the display's start cursor. A start cursor on the key row moves
-  // to the row above, and the text area is scrolled once before anything is shown.
-  explicit TextArea(CellDisplay& display);
+  // The grid's size and the display's start cursor are taken at the first use, after the
+  // display has adopted the screen it starts on. A start cursor on the key row moves to the row
+  // above, and the text area is scrolled once before anything is shown.
+  explicit TextArea(CellDisplay& display) : display_(display) {}
 
   // The display changed mode: the new size, cursor at row 1, column 1, no pending scroll.
   void reset();
 
   CellDisplay& display() { return display_; }
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
+  int rows() const { return started_ ? rows_ : startState().rows; }
+  int columns() const { return started_ ? columns_ : startState().columns; }
   // The last row of the text area (the row above the key row).
-  int lastTextRow() const { return rows_ > 1 ? rows_ - 1 : 1; }
+  int lastTextRow() const { return rows() > 1 ? rows() - 1 : 1; }
 
   // Column columns() + 1 is the pending-wrap state.
-  CellPosition cursor() const { return cursor_; }
-  void setCursor(CellPosition position) { cursor_ = position; }
-  bool pendingWrap() const { return cursor_.column > columns_; }
+  CellPosition cursor() const { return started_ ? cursor_ : startState().cursor; }
+  void setCursor(CellPosition position);
+  bool pendingWrap() const { return cursor().column > columns(); }
 
   // Does the scroll a start cursor on the key row asked for, once, before the first output.
   void beginOutput();
@@ -44,7 +45,18 @@ class TextArea {
   void hideCursor();
 
  private:
+  struct State {
+    int rows;
+    int columns;
+    CellPosition cursor;
+    bool scrollPending;
+  };
+  // What the display shows at the start.
+  State startState() const;
+  void start();
+
   CellDisplay& display_;
+  bool started_ = false;
   int rows_ = 0;
   int columns_ = 0;
   CellPosition cursor_;

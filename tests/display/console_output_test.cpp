@@ -138,6 +138,19 @@ TEST_F(ConsoleStartOnKeyRowTest, ScrollsOnceBeforeTheFirstCharacter) {
   EXPECT_EQ(display.rowText(25), "LAST");
 }
 
+TEST(ConsoleStartCursorTest, IsTakenAtTheFirstUseNotAtConstruction) {
+  FakeCellDisplay display;
+  ScriptedKeyboard keyboard;
+  Console console(display, keyboard, nullptr);
+  display.setStartCursor({25, 1});  // the display adopts the screen after the console is made
+  EXPECT_EQ(console.cursor(), (CellPosition{24, 1}));
+  console.printText("A");
+  EXPECT_EQ(display.scrolls.size(), 1u);
+  EXPECT_EQ(display.rowText(24), "A");
+  display.setStartCursor({3, 3});  // taken once
+  EXPECT_EQ(console.cursor(), (CellPosition{24, 2}));
+}
+
 TEST_F(ConsoleStartOnKeyRowTest, ModeChangeDropsThePendingScroll) {
   display.resize(30, 80);
   console.modeChanged();

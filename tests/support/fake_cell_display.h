@@ -35,6 +35,10 @@ class FakeCellDisplay : public CellDisplay {
                   std::string(static_cast<std::size_t>(columns), ' '));
   }
 
+  // Where the screen's cursor stands at the start, as a display that adopts its screen late
+  // may change it after the console is built.
+  void setStartCursor(CellPosition start) { start_ = start; }
+
   int cellRows() const override { return rows_; }
   int cellColumns() const override { return columns_; }
   CellPosition startCursor() const override { return start_; }
