@@ -12,12 +12,12 @@ namespace {
 
 // Rounds once, straight from extended precision to the nearest integer (halves to even), and
 // clamps to the 16-bit pixel range so that no device ever sees a wrapped coordinate.
+// Clamping first gives the same result as clamping the rounded value, and lets the rounding
+// (in the current mode, which the program keeps at nearest-even) go straight to an integer.
 std::int16_t pixelOf(Extended value) {
-  if (std::isnan(value)) return -32768;
-  const Extended rounded = std::nearbyintl(value);
-  if (rounded < -32768.0L) return -32768;
-  if (rounded > 32767.0L) return 32767;
-  return static_cast<std::int16_t>(rounded);
+  if (!(value >= -32768.0L)) return -32768;  // NaN too
+  if (value > 32767.0L) return 32767;
+  return static_cast<std::int16_t>(std::lrintl(value));
 }
 
 // Floor division: the centre of a device of width maxX + 1.
