@@ -162,41 +162,46 @@ TEST(PixelLine, PixelOutsideTheRectangleHasAnOutcode) {
 }
 
 TEST(PixelLine, RandomLinesKeepTheirProperties) {
-  std::mt19937 random(20240601);
-  std::uniform_int_distribution<int> x(-200, 839);
-  std::uniform_int_distribution<int> y(-200, 679);
-  std::uniform_int_distribution<int> near(-12, 12);
-  for (int i = 0; i < 20000; ++i) {
-    LineEnds line{{x(random), y(random)}, {0, 0}};
-    // Short lines too, so that the axis-parallel and one-pixel cases come up.
-    line.b = i % 2 == 0 ? PixelPoint{x(random), y(random)}
-                        : PixelPoint{line.a.x + near(random), line.a.y + near(random)};
-    SCOPED_TRACE(testing::Message()
-                 << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y);
-    const std::vector<PixelPoint> forward = drawn(line);
-    // Clipping moves the ends one after the other, each towards the other's moved place, so
-    // only a line that needs no clipping is sure to give the same pixels both ways.
-    const bool inside = outcode(kScreen, line.a) == 0 && outcode(kScreen, line.b) == 0;
-    if (inside) {
-      ASSERT_EQ(asSet(forward), asSet(drawn({line.b, line.a})));
-    }
-    for (PixelPoint p : forward) ASSERT_EQ(outcode(kScreen, p), 0);
-    const std::set<std::pair<int, int>> set = asSet(forward);
-    ASSERT_EQ(set.size(), forward.size()) << "a pixel set twice";
-    if (outcode(kScreen, line.a) == 0) {
-      ASSERT_TRUE(set.contains({line.a.x, line.a.y}));
-    }
-    if (outcode(kScreen, line.b) == 0) {
-      ASSERT_TRUE(set.contains({line.b.x, line.b.y}));
-    }
+  // The screen, and a small rectangle that most lines cross or miss.
+  for (const ClipRect clip : {kScreen, ClipRect{100, 50, 139, 89}}) {
+    SCOPED_TRACE(testing::Message() << "clip to " << clip.xMax << "," << clip.yMax);
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> x(-200, 839);
+    std::uniform_int_distribution<int> y(-200, 679);
+    std::uniform_int_distribution<int> near(-12, 12);
+    for (int i = 0; i < 20000; ++i) {
+      LineEnds line{{x(random), y(random)}, {0, 0}};
+      // Short lines too, so that the axis-parallel and one-pixel cases come up.
+      line.b = i % 2 == 0 ? PixelPoint{x(random), y(random)}
+                          : PixelPoint{line.a.x + near(random), line.a.y + near(random)};
+      SCOPED_TRACE(testing::Message()
+                   << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y);
+      const std::vector<PixelPoint> forward = drawn(line, clip);
+      const bool aInside = outcode(clip, line.a) == 0;
+      const bool bInside = outcode(clip, line.b) == 0;
+      // Clipping moves the ends one after the other, each towards the other's moved place, so
+      // only a line that needs no clipping is sure to give the same pixels both ways.
+      if (aInside && bInside) {
+        ASSERT_EQ(asSet(forward), asSet(drawn({line.b, line.a}, clip)));
+      }
+      for (PixelPoint p : forward) ASSERT_EQ(outcode(clip, p), 0);
+      const std::set<std::pair<int, int>> set = asSet(forward);
+      ASSERT_EQ(set.size(), forward.size()) << "a pixel set twice";
+      if (aInside) {
+        ASSERT_TRUE(set.contains({line.a.x, line.a.y}));
+      }
+      if (bInside) {
+        ASSERT_TRUE(set.contains({line.b.x, line.b.y}));
+      }
 
-    // The loop and the closed form agree, pixel for pixel and in order, on the clipped ends.
-    LineEnds clipped = line;
-    if (!clipLine(kScreen, clipped)) {
-      ASSERT_TRUE(forward.empty());
-      continue;
+      // The loop and the closed form agree, pixel for pixel and in order, on the clipped ends.
+      LineEnds clipped = line;
+      if (!clipLine(clip, clipped)) {
+        ASSERT_TRUE(forward.empty());
+        continue;
+      }
+      ASSERT_EQ(forward, linePixelsClosedForm(clipped));
     }
-    ASSERT_EQ(forward, linePixelsClosedForm(clipped));
   }
 }
 

@@ -119,6 +119,21 @@ TEST_F(ScreenDisplayTest, EnteringPlotModeSetsUpTheRasterBeforeTheListenersRun) 
   EXPECT_EQ(seen.size(), 2u);
 }
 
+TEST(ScreenPalette, IsTheTableOnTheFullScale) {
+  // red, green, blue on the 0..63 scale of the display hardware
+  const int table[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  const auto full = [](int component) {
+    return static_cast<std::uint8_t>((component * 255 + 31) / 63);
+  };
+  for (int colour = 0; colour < 16; ++colour) {
+    const int* c = table[colour];
+    EXPECT_EQ(kPalette[colour], (Rgb{full(c[0]), full(c[1]), full(c[2])})) << colour;
+  }
+}
+
 TEST_F(ScreenDisplayTest, PixelsAreClippedAndColoursAbove15DrawAs15) {
   enterPlot();
   display.plotPixel(640, 0, 1);
