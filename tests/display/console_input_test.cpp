@@ -289,6 +289,19 @@ TEST_F(ConsoleInputTest, AbandonedInputHidesTheCursor) {
   input.abandonInput();  // nothing more to hide
 }
 
+TEST(ConsoleSmallScreenTest, LongAnswersStayInsideTheGrid) {
+  // The fake fails the test on any cell outside its grid.
+  for (const auto& [rows, columns] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{4, 10}}) {
+    FakeCellDisplay display(rows, columns, {rows, columns});
+    ScriptedKeyboard keyboard;
+    keyboard.keys(std::string(100, 'a') +
+                  "{Home}{Del}{Ins}bc{CtrlRight}{Left}{Bksp}{Tab}{CtrlT}\r");
+    Console console(display, keyboard, nullptr);
+    EXPECT_EQ(console.readPromptedLine("X ").size(), 99u) << rows << "x" << columns;
+    console.printLine("after");
+  }
+}
+
 TEST_F(ConsoleInputTest, TranscriptOfANormalRun) {
   console.printLine("SAMPLE DATA IS ' TEST.CSV ' ");
   keyboard.keys("TEST.CSV\r{Pause}E\r");
