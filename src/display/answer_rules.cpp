@@ -1,3 +1,4 @@
+// Quoted and unquoted answers, with the cases that are rejected.
 #include "display/answer_rules.h"
 
 namespace gridlevs {

@@ -1,3 +1,4 @@
+// The answer's cells on the screen: positions by row segment, rewrites, blanks and the cursor.
 #include "display/answer_view.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Text output, cursor positioning and the prompt, answer and rejection sequence of the console.
 #include "display/console.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Showing and hiding the function-key labels on the key row.
 #include "display/function_key_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The editing keys' effects on the answer, the insert-mode rules and the length limit.
 #include "display/line_editor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The text cursor: adoption of the start position, writing with wrap, line ends and scrolling.
 #include "display/text_area.h"
 
 #include <algorithm>
