@@ -1,0 +1,34 @@
+# In a real terminal: the banner and the file-name prompt, a missing file's report and key wait,
+# and a normal end after a plot (the screen is cleared); the terminal modes are as before.
+set -euo pipefail
+source "$(dirname "$0")/lib/tmux.sh"
+
+# A missing file: report, key wait, the text stays on the screen.
+start_program 80 25
+wait_for_text "^SAMPLE DATA IS ' TEST.CSV ' ?$"
+wait_for_text '^ENTER FILE NAME \? ?$'
+[ "$(row_of '^SAMPLE DATA')" = 1 ] || fail "the banner is not on the first row"
+literal "nofile"
+keys Enter
+wait_for_text '^File not found in module GRIDLEVS at address [0-9A-F]{4}:[0-9A-F]{4}$'
+wait_for_text '^Hit any key to return to system$'
+screen=$(screen_text)
+grep -A1 -E '^ENTER FILE NAME \? nofile$' <<<"$screen" | tail -1 | grep -Eq '^$' ||
+  fail "no empty row below the answer"
+[ ! -e "$TMUX_WORK/status" ] || fail "the program ended before the key"
+literal "x"
+wait_for_end
+screen_text | grep -q "SAMPLE DATA IS" || fail "the text did not stay on the screen"
+t kill-server
+
+# A normal end: the answer E after the plot clears the screen.
+start_program 80 25 --screen=none
+wait_for_text '^ENTER FILE NAME \? ?$'
+literal "TEST.CSV"
+keys Enter
+sleep 0.5
+literal "E"
+keys Enter
+wait_for_end
+! screen_text | grep -q "SAMPLE DATA" || fail "the screen was not cleared at the end"
+echo "ok"
