@@ -161,7 +161,7 @@ FileTable::OpenFile& FileTable::openFile(int number, const std::source_location&
   return *files_[number];
 }
 
-int FileTable::readByte(int number, std::source_location where) {
+int FileTable::readByteSlowly(int number, const std::source_location& where) {
   OpenFile& file = openFile(number, where);
   file.canPushBack = false;
   if (file.atEnd) return kEndOfData;
@@ -177,7 +177,7 @@ int FileTable::readByte(int number, std::source_location where) {
     file.position = 0;
   }
   const std::uint8_t byte = file.buffer[file.position++];
-  if (byte == 0x1A) {
+  if (byte == kCtrlZ) {
     file.atEnd = true;
     return kEndOfData;
   }

@@ -34,7 +34,17 @@ class FileTable {
 
   // The next byte of the file, or kEndOfData once a Ctrl-Z or the physical end is reached (and
   // ever after). A host read failure closes the file and raises 57, 70 or 75.
-  int readByte(int number, std::source_location where = std::source_location::current());
+  int readByte(int number, std::source_location where = std::source_location::current()) {
+    // The byte from the buffer, inline; the end, a refill or an unknown number out of line.
+    if (number >= 1 && number <= kHighestNumber && files_[number]) {
+      OpenFile& file = *files_[number];
+      if (!file.atEnd && file.position < file.fill && file.buffer[file.position] != kCtrlZ) {
+        file.canPushBack = true;
+        return file.buffer[file.position++];
+      }
+    }
+    return readByteSlowly(number, where);
+  }
 
   // Makes the byte just read the next byte again (one byte only).
   void pushBack(int number);
@@ -59,6 +69,9 @@ class FileTable {
     std::array<std::uint8_t, kDiskBufferSize> buffer{};
   };
 
+  static constexpr std::uint8_t kCtrlZ = 0x1A;
+
+  int readByteSlowly(int number, const std::source_location& where);
   OpenFile& openFile(int number, const std::source_location& where);
   [[noreturn]] void failRead(int number, ReadFailure failure, const std::source_location& where);
 

@@ -40,9 +40,10 @@ Grid loadGrid(FieldReader& reader) {
   for (float r = toSingle(static_cast<Extended>(header.rows) - 1); r >= 0;
        r = toSingle(static_cast<Extended>(r) - 1)) {
     const float limit = toSingle(static_cast<Extended>(header.cols) - 1);
+    const int row = toInt16(r);  // r stays within 0 .. the row bound: this cannot fail
     for (float c = 0; c <= limit; c = toSingle(static_cast<Extended>(c) + 1)) {
       const float value = reader.readSingle();
-      grid->setValue(toInt16(r), toInt16(c), value);
+      grid->setValue(row, toInt16(c), value);
     }
   }
   return std::move(*grid);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "session/arithmetic.h"
@@ -97,16 +97,27 @@ float convertRadix(Cursor& cursor, const std::source_location& where) {
 double decimalToDouble(const char* digits, int count, long exponent,
                        const std::source_location& where) {
   if (count == 0) return 0.0;
+  // Up to 15 digits and a power of ten up to 10^22 are exact doubles: one multiplication or
+  // division rounds correctly.
+  if (count <= 15 && exponent >= -22 && exponent <= 22) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::int64_t mantissa = 0;
+    for (int i = 0; i < count; ++i) mantissa = mantissa * 10 + (digits[i] - '0');
+    const double whole = static_cast<double>(mantissa);
+    return exponent >= 0 ? whole * kPowers[exponent] : whole / kPowers[-exponent];
+  }
   // The leading digit stands at 10^(count + exponent - 1).
   const long magnitude = count + exponent;
   if (magnitude > 310) raiseError(errors::kOverflow, where);
   if (magnitude < -330) return 0.0;
   char text[kSignificantDigits + 16];
-  const int length = std::snprintf(text, sizeof text, "%.*se%ld", count, digits, exponent);
+  std::memcpy(text, digits, static_cast<std::size_t>(count));
+  text[count] = 'e';
+  char* const end = std::to_chars(text + count + 1, text + sizeof text, exponent).ptr;
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text, text + length, value);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
+  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
     if (magnitude > 0) raiseError(errors::kOverflow, where);
     return 0.0;
   }
