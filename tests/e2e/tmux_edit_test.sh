@@ -18,6 +18,7 @@ literal "e"              # "xcd e"
 keys Enter
 wait_for_text '^ENTER FILE NAME \? xcd e$'
 wait_for_text '^File not found in module GRIDLEVS'
+wait_for_text '^Hit any key to return to system$'
 literal "q"
 wait_for_end
 t kill-server
@@ -40,6 +41,7 @@ keys C-Left C-End        # "one "
 literal "x"
 keys Enter
 wait_for_text '^ENTER FILE NAME \? one x$'
+wait_for_text '^Hit any key to return to system$'
 literal "z"
 wait_for_end
 echo "ok"
