@@ -8,6 +8,7 @@
 #include "files/file_table.h"
 #include "grid/field_reader.h"
 #include "session/run_time_error.h"
+#include "session/startup_dialogue.h"
 #include "support/fake_host_files.h"
 #include "support/runtime_error_matchers.h"
 
@@ -112,6 +113,22 @@ TEST(GridLoader, FractionalCountsStepThroughFractionalRows) {
   EXPECT_EQ(odd.value(2, 0), 2);
   EXPECT_EQ(odd.value(1, 0), 0);
   EXPECT_EQ(odd.value(0, 0), 3);
+}
+
+TEST(GridLoader, TheDialoguesLoadUsesTheFirstFreeNumberAndClosesTheFile) {
+  testing::FakeHostFiles host;
+  host.add("G.CSV", "1,2,0,0,0,0,5,6");
+  FileTable files(host);
+  const Grid grid = loadGridFile("G.CSV", files);
+  EXPECT_EQ(grid.value(0, 1), 6);
+  EXPECT_EQ(host.closeCount, 1);
+  EXPECT_EQ(files.firstFreeNumber(), 1);
+  // A failure leaves the file open for the frame's closing action.
+  host.add("SHORT.CSV", "1,2,0,0,0,0,5");
+  EXPECT_RUNTIME_ERROR(loadGridFile("SHORT.CSV", files), 62);
+  EXPECT_TRUE(files.isOpen(1));
+  files.closeAll();
+  EXPECT_FALSE(files.isOpen(1));
 }
 
 }  // namespace
