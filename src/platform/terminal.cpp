@@ -2,6 +2,7 @@
 // static data, prepared before the handlers are installed.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -280,11 +281,52 @@ WindowSize TerminalSession::windowSize() const {
   return queryWindowSize(g_outFd);
 }
 
+namespace {
+
+// Standard input is redirected but standard output is a terminal: the cursor is asked through
+// the controlling terminal, if it is the terminal of standard output, with echo and line
+// editing off for the moment of the question (the restore path knows, should a signal come).
+// Keys typed before the question are read with the answer and lost: they were not the
+// program's input.
+std::optional<CellPosition> askThroughControllingTerminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  termios modes{};
+  std::optional<CellPosition> position;
+  // tcgetpgrp answers only for the controlling terminal: standard output is that terminal, and
+  // the process is in its foreground.
+  if (tcgetpgrp(g_outFd) == getpgrp() && tcgetattr(fd, &modes) == 0) {
+    termios quiet = modes;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    {
+      SignalBlock block;
+      g_savedModes = modes;
+      g_inFd = fd;
+      if (tcsetattr(fd, TCSADRAIN, &quiet) == 0) g_rawActive = 1;
+    }
+    if (g_rawActive) {
+      TtyInput input(fd);
+      position = queryCursorPosition(input, g_outFd);
+    }
+    SignalBlock block;
+    if (g_rawActive) tcsetattr(fd, TCSADRAIN, &modes);
+    g_rawActive = 0;
+    g_inFd = STDIN_FILENO;
+  }
+  close(fd);
+  return position;
+}
+
+}  // namespace
+
 CellPosition TerminalSession::cursorPosition() {
   WindowSize size = windowSize();
   CellPosition fallback{size.rows, 1};
-  if (!streams_.outputIsConsole || !input_) return fallback;
-  std::optional<CellPosition> position = queryCursorPosition(*input_, g_outFd);
+  if (!streams_.outputIsConsole) return fallback;
+  std::optional<CellPosition> position =
+      input_ ? queryCursorPosition(*input_, g_outFd) : askThroughControllingTerminal();
   if (!position) return fallback;
   return {std::clamp(position->row, 1, size.rows), std::clamp(position->column, 1, size.columns)};
 }

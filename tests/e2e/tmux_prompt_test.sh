@@ -31,4 +31,15 @@ literal "E"
 keys Enter
 wait_for_end
 ! screen_text | grep -q "SAMPLE DATA" || fail "the screen was not cleared at the end"
+t kill-server
+
+# Answers from a file, the screen a terminal: the text starts where the cursor stood (asked
+# through the controlling terminal), no key wait, the terminal modes as before.
+printf 'nofile\r' >"$TMUX_WORK/answers"
+PROGRAM_INPUT="$TMUX_WORK/answers" start_program 80 25
+wait_for_end
+[ "$(row_of '^SAMPLE DATA')" = 1 ] || fail "the banner is not where the cursor stood"
+[ "$(row_of '^ENTER FILE NAME \? nofile$')" = 2 ] || fail "no answer on row 2"
+[ "$(row_of '^File not found in module GRIDLEVS')" = 4 ] || fail "no report on row 4"
+! screen_text | grep -q "Hit any key" || fail "a key wait with redirected input"
 echo "ok"

@@ -28,6 +28,7 @@ fail() {
 
 # start_program COLUMNS ROWS [ARGS...]: runs gridlevs in samples/ in a new pane, from a small
 # script that records the terminal modes before and after, the program's pid and exit status.
+# With PROGRAM_INPUT set, standard input is that file instead of the terminal.
 start_program() {
   local columns=$1 rows=$2
   shift 2
@@ -36,7 +37,7 @@ start_program() {
 ulimit -c 0
 cd "$GRIDLEVS_SOURCE_DIR/samples"
 stty -g >"$TMUX_WORK/stty.before"
-sh -c 'echo \$\$ >"$TMUX_WORK/pid"; exec "\$0" "\$@"' "$GRIDLEVS" $*
+sh -c 'echo \$\$ >"$TMUX_WORK/pid"; exec "\$0" "\$@"' "$GRIDLEVS" $* ${PROGRAM_INPUT:+<"$PROGRAM_INPUT"}
 echo \$? >"$TMUX_WORK/status"
 stty -g >"$TMUX_WORK/stty.after"
 exec sleep 600
