@@ -16,9 +16,11 @@ float toSingle(Extended value, std::source_location where) {
 }
 
 std::int16_t toInt16(Extended value, std::source_location where) {
-  if (std::isnan(value)) raiseError(errors::kOverflow, where);
-  const Extended rounded = std::nearbyintl(value);
-  if (rounded < -32768.0L || rounded > 32767.0L) raiseError(errors::kOverflow, where);
+  // The range test comes first, on the unrounded value, so that the rounding itself can use
+  // the fast integer conversion (it rounds in the current mode: nearest, ties to even).
+  if (!(value >= -32768.5L && value <= 32767.5L)) raiseError(errors::kOverflow, where);
+  const long rounded = std::lrintl(value);
+  if (rounded < -32768 || rounded > 32767) raiseError(errors::kOverflow, where);
   return static_cast<std::int16_t>(rounded);
 }
 
