@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
       return 0;
     case ProgramAction::kDump: {
       PosixHostFiles hostFiles;
-      return runDump(line.dumpFile, hostFiles, stdout, stderr);
+      // The name comes from the command line in the host's encoding; the file table takes the
+      // code page 437 bytes a user would have typed.
+      return runDump(cp437NameFromHost(line.dumpFile), hostFiles, stdout, stderr);
     }
     case ProgramAction::kRun:
       break;

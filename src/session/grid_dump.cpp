@@ -2,6 +2,7 @@
 
 #include "files/file_table.h"
 #include "grid/grid.h"
+#include "session/frame.h"
 #include "session/run_time_error.h"
 #include "session/startup_dialogue.h"
 
@@ -40,9 +41,7 @@ int runDump(std::string_view name, HostFiles& host, std::FILE* out, std::FILE* e
     FileTable files(host);
     text = formatGrid(loadGridFile(name, files));
   } catch (const RunTimeError& error) {
-    const ErrorLocation where = error.location();
-    std::fprintf(err, "%s in module GRIDLEVS at address %04X:%04X\n", error.what(),
-                 static_cast<unsigned>(where.segment), static_cast<unsigned>(where.offset));
+    std::fprintf(err, "%s\n", reportLine(error).c_str());
     return 1;
   }
   std::fwrite(text.data(), 1, text.size(), out);
