@@ -108,12 +108,13 @@ void onStop(int) {
 
 void onContinue(int) {
   int savedErrno = errno;
-  if (g_rawWanted && tcgetpgrp(g_inFd) == getpgrp()) {
-    // In the background the terminal stays as the shell left it; the next read stops the
-    // process (SIGTTIN) and the SIGCONT of the shell's fg takes raw mode then.
-    if (tcsetattr(g_inFd, TCSADRAIN, &g_rawModes) == 0) g_rawActive = 1;
+  // In the background the terminal stays as the shell has it and nothing is drawn; the next
+  // read stops the process (SIGTTIN), and the SIGCONT of the shell's fg brings it back here.
+  bool foreground = tcgetpgrp(g_outputTerminal ? g_outFd : g_inFd) == getpgrp();
+  if (g_rawWanted && foreground && tcsetattr(g_inFd, TCSADRAIN, &g_rawModes) == 0) {
+    g_rawActive = 1;
   }
-  if (g_rawWanted || g_outputTerminal) {
+  if (foreground && (g_rawWanted || g_outputTerminal)) {
     if (g_outputTerminal) g_bytesPending = 1;
     g_redrawRequested = 1;
   }
