@@ -14,11 +14,13 @@
 #include "files/file_table.h"
 #include "platform/console_streams.h"
 #include "platform/cp437.h"
-#include "platform/null_presenter.h"
+#include "platform/graphics_probe.h"
 #include "platform/posix_host_files.h"
+#include "platform/presenter_choice.h"
 #include "platform/snapshot_writer.h"
 #include "platform/stdin_keyboard.h"
 #include "platform/stream_screen.h"
+#include "platform/symbols_presenter.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_screen.h"
@@ -34,14 +36,6 @@
 
 namespace gridlevs {
 namespace {
-
-std::unique_ptr<Presenter> choosePresenter(const CommandLine& line) {
-  if (line.screen == ScreenMode::kNone) return std::make_unique<NullPresenter>();
-  if (line.screen == ScreenMode::kAuto && line.snapshotFile) {
-    return std::make_unique<NullPresenter>();
-  }
-  return std::make_unique<UnavailablePresenter>();
-}
 
 int runInteractive(const CommandLine& line) {
   const ConsoleStreams streams = detectConsoleStreams();
@@ -60,7 +54,22 @@ int runInteractive(const CommandLine& line) {
     transcript = nullptr;
   }
 
-  std::unique_ptr<Presenter> presenter = choosePresenter(line);
+  // Where plot mode is shown: asked of the terminal once, now, while nothing else is read.
+  ProbeResult probe;
+  if (streams.outputIsConsole && terminal.input() != nullptr) {
+    probe = probeTerminal(*terminal.input(), STDOUT_FILENO);
+  }
+  PresenterSetup setup;
+  setup.requested = line.screen;
+  setup.probe = probe;
+  setup.outputIsTerminal = streams.outputIsConsole;
+  setup.snapshot = line.snapshotFile.has_value();
+  setup.terminal = terminalOutputForFd(STDOUT_FILENO);
+  setup.terminal.addRestore = [&terminal](std::string_view bytes) {
+    terminal.addRestoreSequence(bytes);
+  };
+  setup.symbols = {colourDepthFromEnvironment(), localeCharset()};
+  std::unique_ptr<ChosenPresenter> presenter = makePresenter(std::move(setup));
   std::unique_ptr<SnapshotWriter> snapshot;
   if (line.snapshotFile) snapshot = std::make_unique<SnapshotWriter>(*line.snapshotFile);
   ScreenDisplay screen(*textScreen, *presenter, snapshot.get());
@@ -71,6 +80,7 @@ int runInteractive(const CommandLine& line) {
   };
   std::unique_ptr<TerminalKeyboard> terminalKeyboard;
   std::unique_ptr<StdinKeyboard> stdinKeyboard;
+  std::unique_ptr<StreamAndWindowKeyboard> streamKeyboard;
   Keyboard* keyboard = nullptr;
   if (terminal.input() != nullptr) {
     terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal.input());
@@ -78,11 +88,14 @@ int runInteractive(const CommandLine& line) {
     terminalKeyboard->setRedraw([&] {
       if (terminalScreen) terminalScreen->redraw();
     });
+    terminalKeyboard->attachSource(presenter.get());
     keyboard = terminalKeyboard.get();
   } else {
+    // Answers from the redirected input, and from the window's keys while one shows the map.
     stdinKeyboard = std::make_unique<StdinKeyboard>(STDIN_FILENO);
-    stdinKeyboard->setBeforeWait(beforeWait);
-    keyboard = stdinKeyboard.get();
+    streamKeyboard = std::make_unique<StreamAndWindowKeyboard>(*stdinKeyboard, *presenter);
+    streamKeyboard->setBeforeWait(beforeWait);
+    keyboard = streamKeyboard.get();
   }
 
   Console console(screen, *keyboard, transcript);
