@@ -36,13 +36,14 @@ void appendKittyFrame(const Raster& raster, std::string& out) {
 bool KittyPresenter::begin() {
   if (!output_.write) return false;
   output_.addRestore(kDeleteImage);
-  output_.write("\x1b[?25l\x1b[2J");
-  shown_ = true;
   return true;
 }
 
 void KittyPresenter::present(const Raster& raster, RowSpan /*changed*/) {
-  frame_.clear();
+  // The first frame clears the text screen: by then the text mode's last bytes are out. The
+  // cursor is hidden in every frame, whatever else was written meanwhile.
+  frame_ = shown_ ? "\x1b[?25l" : "\x1b[?25l\x1b[2J";
+  shown_ = true;
   appendKittyFrame(raster, frame_);
   output_.write(frame_);
 }

@@ -1,6 +1,6 @@
 // Plot mode as one image in a terminal that speaks the kitty graphics protocol.
 //
-// Sends: ESC[?25l ESC[2J at the start (cursor hidden, screen cleared); per frame ESC[H and
+// Sends: per frame ESC[?25l (cursor hidden; ESC[2J too on the first), ESC[H and
 // ESC_Ga=T,f=100,i=1,p=1,q=2,C=1,m=1;<base64 PNG chunk>ESC\ followed by ESC_Gm=1;<chunk>ESC\ ...
 // with m=0 on the last chunk; at the end ESC_Ga=d,d=I,i=1,q=2ESC\ ESC[?25h.
 #pragma once

@@ -118,11 +118,11 @@ void ChosenPresenter::pump(std::deque<Key>& keys) {
 }
 
 Key StreamAndWindowKeyboard::readKey() {
+  if (beforeWait_) beforeWait_();
   if (!presenter_.hasKeys() && keys_.empty()) {
     if (streamEnded_) return {KeyCode::kEndOfInput};
     return stream_.readKey();
   }
-  if (beforeWait_) beforeWait_();
   for (;;) {
     presenter_.pump(keys_);
     if (!keys_.empty()) {

@@ -71,7 +71,8 @@ class StreamAndWindowKeyboard final : public Keyboard {
   StreamAndWindowKeyboard(Keyboard& stream, ChosenPresenter& presenter)
       : stream_(stream), presenter_(presenter) {}
 
-  // Called before every wait, as the terminal keyboard does (the display presents).
+  // Called at every readKey, window or not, as the terminal keyboard does (the display
+  // presents); the stream keyboard's own hook can stay unset.
   void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
 
   Key readKey() override;

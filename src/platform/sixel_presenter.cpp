@@ -14,13 +14,14 @@ bool SixelPresenter::begin() {
   if (!output_.write) return false;
   if (output_.size && !fits(output_.size(), cell_)) return false;
   output_.addRestore("\x1b[?80l");
-  output_.write("\x1b[?80h\x1b[?25l\x1b[2J");
-  shown_ = true;
   return true;
 }
 
 void SixelPresenter::present(const Raster& raster, RowSpan /*changed*/) {
-  frame_.clear();
+  // The first frame sets the modes and clears the text screen: by then the text mode's last
+  // bytes are out. The cursor is hidden in every frame, whatever else was written meanwhile.
+  frame_ = shown_ ? "\x1b[?25l" : "\x1b[?80h\x1b[?25l\x1b[2J";
+  shown_ = true;
   appendSixel(raster, frame_);
   output_.write(frame_);
 }

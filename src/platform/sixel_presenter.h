@@ -1,8 +1,8 @@
 // Plot mode as a sixel image at the top left of a terminal that shows sixel graphics.
 //
-// Sends: ESC[?80h (sixel scrolling off: the image sits at the top left and is clipped, never
-// scrolled) ESC[?25l (the terminal's cursor would overwrite pixels) ESC[2J at the start; per frame
-// the image of sixel_encoder.h; at the end ESC[?80l ESC[?25h.
+// Sends: with the first frame ESC[?80h (sixel scrolling off: the image sits at the top left and
+// is clipped, never scrolled) and ESC[2J; with every frame ESC[?25l (the terminal's cursor would
+// overwrite pixels) and the image of sixel_encoder.h; at the end ESC[?80l ESC[?25h.
 #pragma once
 
 #include <string>

@@ -113,10 +113,8 @@ ColourDepth colourDepthFromEnvironment() {
 
 bool SymbolsPresenter::begin() {
   if (!output_.write) return false;
-  output_.write("\x1b[?25l\x1b[2J");
   rows_ = -1;
   columns_ = -1;
-  shown_ = true;
   return true;
 }
 
@@ -124,7 +122,8 @@ void SymbolsPresenter::present(const Raster& raster, RowSpan changed) {
   const TerminalSize size = output_.size ? output_.size() : TerminalSize{};
   const int rows = size.rows > 0 ? std::min(size.rows, kSymbolRows) : kSymbolRows;
   const int columns = size.columns > 0 ? std::min(size.columns, kSymbolColumns) : kSymbolColumns;
-  frame_.clear();
+  frame_ = "\x1b[?25l";  // hidden in every frame, whatever else was written meanwhile
+  shown_ = true;
   int first = changed.first / 16;
   int end = (changed.last + 15) / 16;
   if (rows != rows_ || columns != columns_) {  // new, or the terminal was resized: all of it

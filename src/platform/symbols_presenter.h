@@ -1,10 +1,10 @@
 // Plot mode in any text terminal: one character per 8 x 16 cell of the picture (symbols_cell.h),
 // in 24-bit colours or the nearest of the 16 ANSI colours.
 //
-// Sends: ESC[?25l ESC[2J at the start; per changed cell row ESC[row;1H then, per cell, SGR
-// colours (ESC[38;2;r;g;b;48;2;r;g;bm, or ESC[3x/9x;4x/10xm) where they change and the
-// character; ESC[0m after the frame; at the end ESC[0m ESC[?25h. Only the 80 x 30 cells that fit
-// the terminal from its top left are written.
+// Sends: ESC[?25l per frame, ESC[0m ESC[2J with the first and after a resize; per changed cell row
+// ESC[row;1H then, per cell, SGR colours (ESC[38;2;r;g;b;48;2;r;g;bm, or ESC[3x/9x;4x/10xm) where
+// they change and the character; ESC[0m after the frame; at the end ESC[0m ESC[?25h. Only the 80 x
+// 30 cells that fit the terminal from its top left are written.
 #pragma once
 
 #include <cstdint>

@@ -140,10 +140,11 @@ TEST(KittyPresenter, HidesTheCursorShowsFramesAndDeletesTheImageAtTheEnd) {
   KittyPresenter presenter(output);
   ASSERT_TRUE(presenter.begin());
   presenter.present(Raster{}, {0, 480});
+  presenter.present(Raster{}, {0, 16});
   presenter.end();
   ASSERT_EQ(writes.size(), 3u);  // one write per frame
-  EXPECT_EQ(writes[0], "\x1b[?25l\x1b[2J");
-  EXPECT_TRUE(writes[1].starts_with("\x1b[H\x1b_Ga=T"));
+  EXPECT_TRUE(writes[0].starts_with("\x1b[?25l\x1b[2J\x1b[H\x1b_Ga=T"));
+  EXPECT_TRUE(writes[1].starts_with("\x1b[?25l\x1b[H\x1b_Ga=T"));
   EXPECT_EQ(writes[2], "\x1b_Ga=d,d=I,i=1,q=2\x1b\\\x1b[?25h");
   EXPECT_EQ(restore, "\x1b_Ga=d,d=I,i=1,q=2\x1b\\");
 }

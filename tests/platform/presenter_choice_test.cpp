@@ -133,11 +133,12 @@ TEST(StreamAndWindowKeyboard, WindowKeysJoinStandardInputAndOutliveItsEnd) {
   keyboard.setBeforeWait([&] { ++waits; });
 
   EXPECT_EQ(keyboard.readKey(), characterKey('a'));  // no window yet: the stream alone
+  EXPECT_EQ(waits, 1);
   ASSERT_TRUE(chosen.begin());
   window->pending = {characterKey('E'), Key{KeyCode::kEnter}};
   EXPECT_EQ(keyboard.readKey(), characterKey('E'));
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEnter});  // the stream's end was passed over
-  EXPECT_GE(waits, 2);
+  EXPECT_GE(waits, 3);
   chosen.end();
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEndOfInput});
 }

@@ -88,10 +88,9 @@ TEST(SixelPresenter, TurnsSixelScrollingOffWhilePlotModeLasts) {
   ASSERT_TRUE(presenter.begin());
   presenter.present(Raster{}, {0, 480});
   presenter.end();
-  ASSERT_EQ(writes.size(), 3u);
-  EXPECT_EQ(writes[0], "\x1b[?80h\x1b[?25l\x1b[2J");
-  EXPECT_TRUE(writes[1].starts_with("\x1bP"));
-  EXPECT_EQ(writes[2], "\x1b[?80l\x1b[?25h");
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_TRUE(writes[0].starts_with("\x1b[?80h\x1b[?25l\x1b[2J\x1bP"));
+  EXPECT_EQ(writes[1], "\x1b[?80l\x1b[?25h");
   EXPECT_EQ(restore, "\x1b[?80l");
 
   output.size = [] { return TerminalSize{80, 24, {}}; };

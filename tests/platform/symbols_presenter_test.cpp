@@ -120,16 +120,17 @@ TEST(SymbolsPresenter, ShowsWhatFitsAndRedrawsOnlyChangedRows) {
   ASSERT_TRUE(presenter.begin());
   const Raster raster;
   presenter.present(raster, {0, 480});
-  ASSERT_EQ(writes.size(), 2u);
-  EXPECT_NE(writes[1].find("\x1b[30;1H"), std::string::npos);
-  EXPECT_EQ(writes[1].find("\x1b[31;1H"), std::string::npos);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_TRUE(writes[0].starts_with("\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H"));
+  EXPECT_NE(writes[0].find("\x1b[30;1H"), std::string::npos);
+  EXPECT_EQ(writes[0].find("\x1b[31;1H"), std::string::npos);
 
   presenter.present(raster, {64, 80});  // the prompt's row only
-  EXPECT_EQ(writes[2], "\x1b[5;1H\x1b[48;2;0;0;0m" + std::string(80, ' ') + "\x1b[0m");
+  EXPECT_EQ(writes[1], "\x1b[?25l\x1b[5;1H\x1b[48;2;0;0;0m" + std::string(80, ' ') + "\x1b[0m");
 
   size = {20, 3, {}};  // smaller than 80 x 30: the top left, cleared first
   presenter.present(raster, {64, 80});
-  EXPECT_EQ(writes[3], "\x1b[0m\x1b[2J\x1b[1;1H\x1b[48;2;0;0;0m" + std::string(20, ' ') +
+  EXPECT_EQ(writes[2], "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H\x1b[48;2;0;0;0m" + std::string(20, ' ') +
                            "\x1b[2;1H" + std::string(20, ' ') + "\x1b[3;1H" + std::string(20, ' ') +
                            "\x1b[0m");
   presenter.end();
