@@ -1,0 +1,175 @@
+// One plot-mode frame per presenter: encoding a contour map and writing it into a pipe that a
+// reader thread drains, as a terminal would. The kitty frame includes the PNG (zlib level 1).
+// The window's frame is timed only where a display is reachable.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "contour/contour_tracer.h"
+#include "contour/plot_layout.h"
+#include "display/plot_surface.h"
+#include "display/screen_display.h"
+#include "display/text_screen.h"
+#include "grid/grid.h"
+#include "platform/kitty_presenter.h"
+#include "platform/null_presenter.h"
+#include "platform/sixel_presenter.h"
+#include "platform/symbols_presenter.h"
+#if GRIDLEVS_HAVE_WINDOW
+#include "platform/window_presenter.h"
+#endif
+
+namespace gridlevs {
+namespace {
+
+class SilentTextScreen : public TextScreen {
+ public:
+  int cellRows() const override { return 25; }
+  int cellColumns() const override { return 80; }
+  void putGlyph(int, int, std::uint8_t) override {}
+  void scrollTextArea(int, int) override {}
+  void blankCells(int, int, int) override {}
+  void showCursor(int, int, CursorShape) override {}
+  void hideCursor() override {}
+  void soundBeep() override {}
+  void restore(TextRestore) override {}
+};
+
+// A contour map as the plot cycle draws it: a 40 x 60 field of two hills and a valley, levels
+// every 2 units, frame and ticks, and the prompt at row 5, column 50.
+const Raster& contourMap() {
+  static const Raster raster = [] {
+    SilentTextScreen text;
+    NullPresenter presenter;
+    ScreenDisplay display(text, presenter, nullptr);
+    display.saveStartupDisplay();
+    display.enterPlotMode();
+    PlotSurface surface(display);
+    const int rows = 40;
+    const int cols = 60;
+    Grid grid({rows, cols, 98, 2, 0, 0}, rows - 1, cols - 1);
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < cols; ++j) {
+        const double a = std::exp(-((i - 12) * (i - 12) + (j - 15) * (j - 15)) / 120.0);
+        const double b = std::exp(-((i - 27) * (i - 27) + (j - 42) * (j - 42)) / 90.0);
+        grid.setValue(i, j, static_cast<float>(50 + 45 * a - 40 * b));
+      }
+    }
+    const PlotLayout layout = computeLayout(rows, cols);
+    surface.setWindow(0, 0, 320, 200);
+    drawFrameAndTicks(layout, rows, cols, surface);
+    ContourTracer(grid).traceAllLevels(layout, surface);
+    drawFrameAndTicks(layout, rows, cols, surface);
+    const std::string prompt = "(M)ore or (E)nd ? E";
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+      display.putGlyph(5, 50 + static_cast<int>(i), static_cast<std::uint8_t>(prompt[i]));
+    }
+    return display.raster();
+  }();
+  return raster;
+}
+
+// A pipe whose far end is read and thrown away by a thread.
+class DrainedPipe {
+ public:
+  DrainedPipe() {
+    if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+    reader_ = std::thread([this] {
+      char buffer[65536];
+      while (read(fds_[0], buffer, sizeof buffer) > 0) bytes_ += 0;
+    });
+  }
+  ~DrainedPipe() {
+    close(fds_[1]);
+    reader_.join();
+    close(fds_[0]);
+  }
+  TerminalOutput output() {
+    TerminalOutput output = terminalOutputForFd(fds_[1]);
+    output.size = [] { return TerminalSize{100, 40, {1000, 800}}; };
+    return output;
+  }
+
+ private:
+  int fds_[2];
+  std::atomic<long> bytes_{0};
+  std::thread reader_;
+};
+
+// Counts the bytes each frame writes.
+TerminalOutput counted(TerminalOutput output, std::size_t& bytes) {
+  auto write = output.write;
+  output.write = [write, &bytes](std::string_view frame) {
+    bytes = frame.size();
+    write(frame);
+  };
+  return output;
+}
+
+void presentFrames(benchmark::State& state, Presenter& presenter, std::size_t& bytes,
+                   RowSpan changed) {
+  const Raster& raster = contourMap();
+  if (!presenter.begin()) {
+    state.SkipWithError("the presenter cannot show the picture here");
+    return;
+  }
+  presenter.present(raster, {0, Raster::kHeight});
+  for (auto _ : state) presenter.present(raster, changed);
+  state.counters["bytes/frame"] = static_cast<double>(bytes);  // before end() writes its own
+  presenter.end();
+}
+
+constexpr RowSpan kWholePicture{0, Raster::kHeight};
+constexpr RowSpan kPromptRow{64, 80};  // a key typed at the prompt changes one cell row
+
+void BM_KittyFrame(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  KittyPresenter presenter(counted(pipe.output(), bytes));
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_KittyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SixelFrame(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  SixelPresenter presenter(counted(pipe.output(), bytes), {10, 20});
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_SixelFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolsFrame(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  SymbolsPresenter presenter(counted(pipe.output(), bytes), {});
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_SymbolsFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolsPromptRow(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  SymbolsPresenter presenter(counted(pipe.output(), bytes), {});
+  presentFrames(state, presenter, bytes, kPromptRow);
+}
+BENCHMARK(BM_SymbolsPromptRow)->Unit(benchmark::kMillisecond);
+
+#if GRIDLEVS_HAVE_WINDOW
+void BM_WindowFrame(benchmark::State& state) {
+  WindowPresenter presenter;
+  std::size_t bytes = 0;
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+}  // namespace gridlevs
+
+BENCHMARK_MAIN();

@@ -1,0 +1,167 @@
+# Helpers for the tests that show plot mode on an X display: a private Xvfb, a terminal emulator
+# or the window running gridlevs, typed keys, screenshots, and the comparison of a screenshot with
+# the --snapshot picture. Exits 77 (skipped, with the reason) when something needed is missing.
+
+skip() {
+  echo "skipped: $*" >&2
+  exit 77
+}
+need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed"; }
+need Xvfb
+need xdotool
+need import
+need python3
+if [ -z "${GRIDLEVS:-}" ] || [ ! -x "$GRIDLEVS" ]; then
+  skip "GRIDLEVS does not name the built binary"
+fi
+GRIDLEVS_SOURCE_DIR=${GRIDLEVS_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}
+XVFB_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+XVFB_WORK=$(mktemp -d)
+XVFB_RUN="$XVFB_WORK/run.sh"  # the script write_runner writes
+XVFB_PID=""
+XVFB_CHILDREN=()
+unset TMUX STY WAYLAND_DISPLAY
+
+xvfb_cleanup() {
+  local pid
+  for pid in "${XVFB_CHILDREN[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$XVFB_WORK"
+}
+trap xvfb_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$XVFB_WORK/program.log" ] && sed 's/^/program: /' "$XVFB_WORK/program.log" | tail -20
+  exit 1
+}
+
+# start_xvfb: a display of its own (Xvfb picks a free number and tells it), 1400 x 1000, 24 bits.
+start_xvfb() {
+  local i number=""
+  Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$XVFB_WORK/display" \
+    >"$XVFB_WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for ((i = 0; i < 200; i++)); do
+    number=$(head -1 "$XVFB_WORK/display" 2>/dev/null | tr -dc 0-9)
+    if [ -n "$number" ] && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  skip "no X display could be started (Xvfb: $(tail -1 "$XVFB_WORK/xvfb.log" 2>/dev/null))"
+}
+
+# write_runner ARGS...: a script that runs gridlevs in samples/ with ARGS and a snapshot, and
+# records its pid and exit status. Standard input and output are the caller's.
+write_runner() {
+  cat >"$XVFB_WORK/run.sh" <<SCRIPT
+cd "$GRIDLEVS_SOURCE_DIR/samples"
+sh -c 'echo \$\$ >"$XVFB_WORK/pid"; exec "\$0" "\$@"' "$GRIDLEVS" --snapshot="$XVFB_WORK/snap.png" $* 2>>"$XVFB_WORK/program.log"
+echo \$? >"$XVFB_WORK/status"
+exec sleep 600
+SCRIPT
+}
+
+# run_in_background COMMAND...: started now, ended by the cleanup.
+run_in_background() {
+  "$@" >>"$XVFB_WORK/terminal.log" 2>&1 &
+  LAST_CHILD=$!
+  XVFB_CHILDREN+=($!)
+}
+
+wait_for_file() {
+  local i limit=${2:-15}
+  for ((i = 0; i < limit * 20; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$(basename "$1") never appeared"
+}
+
+# wait_for_window NAME [PID]: the id of the first window with that name or class (SDL's window
+# names are UTF-8 properties that a search by name does not see). When PID (the terminal
+# emulator) ends before its window shows, it cannot run here: the test is skipped.
+wait_for_window() {
+  local id="" i
+  for ((i = 0; i < 200; i++)); do
+    if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
+      skip "the terminal ended before its window appeared: $(tail -2 "$XVFB_WORK/terminal.log" | tr '\n' ' ')"
+    fi
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] || id=$(xdotool search --onlyvisible --class "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window named $1 appeared"
+  echo "$id"
+}
+
+# focus WINDOW: keys typed with xdotool (XTEST) go to it; there is no window manager.
+focus() {
+  xdotool mousemove --window "$1" 20 20 >/dev/null 2>&1 || true
+  xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1" >/dev/null 2>&1 || true
+}
+
+type_text() { xdotool type --delay 30 -- "$1"; }
+press() { xdotool key --delay 30 "$@"; }
+
+# wait_for_snapshot: the picture of the first input wait in plot mode is written; a moment more
+# for the screen to show it.
+wait_for_snapshot() {
+  wait_for_file "$XVFB_WORK/snap.png" 20
+  sleep "${1:-1}"
+}
+
+# screenshot WINDOW FILE
+screenshot() { import -window "$1" "$2" 2>>"$XVFB_WORK/terminal.log" || fail "no screenshot of $1"; }
+
+# same_picture SHOT [compare_picture.py options]: the snapshot's picture is in the screenshot.
+same_picture() {
+  local shot=$1
+  shift
+  python3 "$XVFB_LIB/compare_picture.py" "$shot" "$XVFB_WORK/snap.png" "$@" ||
+    { cp "$shot" "${TMPDIR:-/tmp}/" 2>/dev/null; fail "the screen does not show the picture (shot kept as ${TMPDIR:-/tmp}/$(basename "$shot"))"; }
+}
+
+# wait_for_status: the program ended with status 0.
+wait_for_status() {
+  wait_for_file "$XVFB_WORK/status" 15
+  [ "$(cat "$XVFB_WORK/status")" = 0 ] || fail "exit status $(cat "$XVFB_WORK/status")"
+}
+
+# run_terminal NAME COMMAND...: starts the terminal (COMMAND runs "$XVFB_RUN" in a window named
+# NAME), answers TEST.CSV and waits for the plot's first input wait. WINDOW is its window.
+run_terminal() {
+  local name=$1
+  shift
+  rm -f "$XVFB_WORK/snap.png" "$XVFB_WORK/status" "$XVFB_WORK/pid"
+  write_runner "${RUNNER_ARGS:-}"
+  run_in_background "$@"
+  WINDOW=$(wait_for_window "$name" "$LAST_CHILD")
+  wait_for_file "$XVFB_WORK/pid"
+  sleep 1  # the probe and the banner
+  focus "$WINDOW"
+  type_text "TEST.CSV"
+  press Return
+  wait_for_snapshot 1.5
+}
+
+# shows_picture NAME [compare_picture.py options]: the terminal's window shows the picture.
+shows_picture() {
+  local name=$1
+  shift
+  screenshot "$WINDOW" "$XVFB_WORK/$name.png"
+  same_picture "$XVFB_WORK/$name.png" "$@"
+  echo "$name: the picture is on the screen"
+}
+
+# end_run: E and Enter end the program normally.
+end_run() {
+  focus "$WINDOW"
+  press E Return
+  wait_for_status
+}

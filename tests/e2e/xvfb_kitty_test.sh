@@ -1,0 +1,22 @@
+# Plot mode in kitty (software OpenGL under Xvfb): auto picks the kitty graphics protocol from
+# the query's answer (a display is there too, so a wrong answer would open a window instead); the
+# screen shows the snapshot's picture pixel for pixel at the top left; "M" draws again and the
+# new frame replaces the old one; E ends the program normally.
+set -euo pipefail
+source "$(dirname "$0")/lib/xvfb.sh"
+need kitty
+start_xvfb
+export LIBGL_ALWAYS_SOFTWARE=1
+
+run_terminal kitty-e2e kitty --config NONE -o placement_strategy=top-left -o window_padding_width=0 \
+  -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=100c \
+  -o initial_window_height=36c --title kitty-e2e bash --norc --noprofile "$XVFB_RUN"
+shows_picture kitty-e2e
+
+# More: the contours again over the picture; the snapshot and the screen still agree.
+rm -f "$XVFB_WORK/snap.png"
+press M Return
+wait_for_snapshot 1.5
+shows_picture kitty-e2e-more
+end_run
+echo "ok"

@@ -1,0 +1,25 @@
+# Plot mode in terminals that show sixel graphics, under Xvfb: xterm -ti vt340 and, where it is
+# installed, mlterm. auto picks sixel from the device attributes (a display is there too, so a
+# wrong answer would open a window instead); the screen shows the snapshot's picture at the top
+# left, each colour within the 1 % that sixel's percent registers allow; the answer is typed in
+# the terminal, and the program ends normally.
+set -euo pipefail
+source "$(dirname "$0")/lib/xvfb.sh"
+need xterm
+start_xvfb
+
+# 6 x 13 cells: 120 x 45 of them hold 640 x 480 and a row more.
+run_terminal xterm-vt340 xterm -ti vt340 -b 0 -geometry 120x45 -fn fixed -bg black -fg white \
+  -T xterm-vt340 -e bash --norc --noprofile "$XVFB_RUN"
+shows_picture xterm-vt340 --tolerance 3
+end_run
+
+if command -v mlterm >/dev/null 2>&1; then
+  run_terminal mlterm-sixel mlterm --sb=false --geometry 100x40 -T mlterm-sixel \
+    -e bash --norc --noprofile "$XVFB_RUN"
+  shows_picture mlterm-sixel --tolerance 3 --search 24
+  end_run
+else
+  echo "mlterm is not installed: only xterm was tried"
+fi
+echo "ok"
