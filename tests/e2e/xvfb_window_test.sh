@@ -6,8 +6,13 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/xvfb.sh"
 need xterm
-"$GRIDLEVS" --help | grep -q window || skip "this build has no window support"
+ldd "$GRIDLEVS" 2>/dev/null | grep libSDL2 >/dev/null || skip "this build has no window support (not linked with SDL2)"
 start_xvfb
+# A sanitizer build: the X11 and D-Bus libraries that SDL loads and unloads leak a few hundred
+# bytes that LeakSanitizer cannot even name; leaks are checked by every other test instead.
+if nm -D "$GRIDLEVS" 2>/dev/null | grep __asan_init >/dev/null; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+fi
 
 # From a terminal: the terminal's keyboard and the window's keys feed one queue.
 run_terminal xterm-plain xterm -b 0 -geometry 80x25 -fn fixed -T xterm-plain \
