@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format clang-16 libclang-rt-16-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libsdl2-dev
-  tmux xvfb xterm xdotool imagemagick
+  python3 tmux xvfb xterm mlterm kitty xdotool imagemagick
 )
 
 missing=()

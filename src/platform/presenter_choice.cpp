@@ -131,10 +131,13 @@ Key StreamAndWindowKeyboard::readKey() {
       return key;
     }
     if (!streamEnded_ && stream_.keyWaiting()) {
+      // The end of the redirected input ends the answer (error 62) even with the window open:
+      // a script's answers are all there is.
       const Key key = stream_.readKey();
-      if (key.code != KeyCode::kEndOfInput) return key;
-      streamEnded_ = true;
+      if (key.code == KeyCode::kEndOfInput) streamEnded_ = true;
+      return key;
     }
+    if (streamEnded_) return {KeyCode::kEndOfInput};
     if (!presenter_.hasKeys()) return {KeyCode::kEndOfInput};  // the window went away
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

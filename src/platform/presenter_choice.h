@@ -64,8 +64,7 @@ bool windowSupportBuilt();
 
 // The keyboard when standard input is not a terminal: the bytes of standard input as the
 // `stream` keyboard reads them, and, while a window shows plot mode, the window's keys as well,
-// whichever comes first. While the window is open, the end of standard input ends nothing: the
-// window's keys go on.
+// whichever comes first. The end of standard input is the end of input, window or not.
 class StreamAndWindowKeyboard final : public Keyboard {
  public:
   StreamAndWindowKeyboard(Keyboard& stream, ChosenPresenter& presenter)

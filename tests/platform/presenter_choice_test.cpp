@@ -89,7 +89,8 @@ TEST(PresenterChoice, AForcedModeThatCannotWorkHereRefusesPlotMode) {
   chosen->end();
 }
 
-// A keyboard that hands out scripted keys.
+// A keyboard that hands out scripted keys; once they are read it stays silent until closed,
+// like a pipe whose writer has not finished, and then gives the end of input.
 class ScriptKeyboard : public Keyboard {
  public:
   explicit ScriptKeyboard(std::deque<Key> keys) : keys_(std::move(keys)) {}
@@ -99,7 +100,8 @@ class ScriptKeyboard : public Keyboard {
     keys_.pop_front();
     return key;
   }
-  bool keyWaiting() override { return true; }
+  bool keyWaiting() override { return !keys_.empty() || closed; }
+  bool closed = false;
   void discardTypeAhead() override { keys_.clear(); }
 
  private:
@@ -122,7 +124,7 @@ class KeyedPresenter : public Presenter, public KeySource {
   std::deque<Key> pending;
 };
 
-TEST(StreamAndWindowKeyboard, WindowKeysJoinStandardInputAndOutliveItsEnd) {
+TEST(StreamAndWindowKeyboard, WindowKeysJoinStandardInputUntilItEnds) {
   std::vector<std::unique_ptr<Presenter>> candidates;
   candidates.push_back(std::make_unique<KeyedPresenter>());
   auto* window = static_cast<KeyedPresenter*>(candidates.front().get());
@@ -137,10 +139,13 @@ TEST(StreamAndWindowKeyboard, WindowKeysJoinStandardInputAndOutliveItsEnd) {
   ASSERT_TRUE(chosen.begin());
   window->pending = {characterKey('E'), Key{KeyCode::kEnter}};
   EXPECT_EQ(keyboard.readKey(), characterKey('E'));
-  EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEnter});  // the stream's end was passed over
+  EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEnter});
   EXPECT_GE(waits, 3);
-  chosen.end();
+  // The stream's end is the end of input, although the window is still open.
+  stream.closed = true;
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEndOfInput});
+  EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEndOfInput});
+  chosen.end();
 }
 
 }  // namespace
