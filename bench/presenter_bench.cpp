@@ -15,11 +15,11 @@
 #include "contour/plot_layout.h"
 #include "display/plot_surface.h"
 #include "display/screen_display.h"
-#include "display/text_screen.h"
 #include "grid/grid.h"
 #include "platform/kitty_presenter.h"
 #include "platform/null_presenter.h"
 #include "platform/sixel_presenter.h"
+#include "platform/stream_screen.h"
 #include "platform/symbols_presenter.h"
 #if GRIDLEVS_HAVE_WINDOW
 #include "platform/window_presenter.h"
@@ -28,24 +28,11 @@
 namespace gridlevs {
 namespace {
 
-class SilentTextScreen : public TextScreen {
- public:
-  int cellRows() const override { return 25; }
-  int cellColumns() const override { return 80; }
-  void putGlyph(int, int, std::uint8_t) override {}
-  void scrollTextArea(int, int) override {}
-  void blankCells(int, int, int) override {}
-  void showCursor(int, int, CursorShape) override {}
-  void hideCursor() override {}
-  void soundBeep() override {}
-  void restore(TextRestore) override {}
-};
-
 // A contour map as the plot cycle draws it: a 40 x 60 field of two hills and a valley, levels
 // every 2 units, frame and ticks, and the prompt at row 5, column 50.
 const Raster& contourMap() {
   static const Raster raster = [] {
-    SilentTextScreen text;
+    StreamScreen text;  // a text screen that shows nothing
     NullPresenter presenter;
     ScreenDisplay display(text, presenter, nullptr);
     display.saveStartupDisplay();

@@ -8,28 +8,15 @@
 
 #include "display/pixel_line.h"
 #include "display/screen_display.h"
-#include "display/text_screen.h"
 #include "platform/null_presenter.h"
 #include "platform/png_encoder.h"
+#include "platform/stream_screen.h"
 
 namespace gridlevs {
 namespace {
 
-class SilentTextScreen : public TextScreen {
- public:
-  int cellRows() const override { return 25; }
-  int cellColumns() const override { return 80; }
-  void putGlyph(int, int, std::uint8_t) override {}
-  void scrollTextArea(int, int) override {}
-  void blankCells(int, int, int) override {}
-  void showCursor(int, int, CursorShape) override {}
-  void hideCursor() override {}
-  void soundBeep() override {}
-  void restore(TextRestore) override {}
-};
-
 struct PlotScreen {
-  SilentTextScreen text;
+  StreamScreen text;  // a text screen that shows nothing
   NullPresenter presenter;
   ScreenDisplay display{text, presenter, nullptr};
 
