@@ -7,18 +7,10 @@
 #include <limits>
 
 #include "session/run_time_error.h"
+#include "support/runtime_error_matchers.h"
 
 namespace gridlevs {
 namespace {
-
-int errorOf(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunTimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 TEST(ArithmeticTest, ConversionToInt16RoundsHalvesToEven) {
   struct Case {
@@ -44,7 +36,7 @@ TEST(ArithmeticTest, ConversionToInt16OutsideItsRangeOverflows) {
                              std::numeric_limits<Extended>::quiet_NaN(),
                              std::numeric_limits<Extended>::infinity()};
   for (Extended value : values) {
-    EXPECT_EQ(errorOf([&] { toInt16(value); }), errors::kOverflow) << static_cast<double>(value);
+    EXPECT_RUNTIME_ERROR(toInt16(value), errors::kOverflow);
   }
 }
 
@@ -58,11 +50,9 @@ TEST(ArithmeticTest, SinglePrecisionStorageRoundsOnceAndChecksTheRange) {
   // Below the midpoint between FLT_MAX and 2^128 the value still rounds to FLT_MAX.
   EXPECT_EQ(toSingle(std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103) - std::ldexp(1.0L, 64)),
             FLT_MAX);
-  EXPECT_EQ(errorOf([] { toSingle(std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103)); }),
-            errors::kOverflow);
-  EXPECT_EQ(errorOf([] { toSingle(-1e39L); }), errors::kOverflow);
-  EXPECT_EQ(errorOf([] { toSingle(std::numeric_limits<Extended>::quiet_NaN()); }),
-            errors::kOverflow);
+  EXPECT_RUNTIME_ERROR(toSingle(std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103)), errors::kOverflow);
+  EXPECT_RUNTIME_ERROR(toSingle(-1e39L), errors::kOverflow);
+  EXPECT_RUNTIME_ERROR(toSingle(std::numeric_limits<Extended>::quiet_NaN()), errors::kOverflow);
   // Underflow is silent.
   EXPECT_EQ(toSingle(1e-50L), 0.0f);
   EXPECT_GT(toSingle(1e-40L), 0.0f);
@@ -70,9 +60,9 @@ TEST(ArithmeticTest, SinglePrecisionStorageRoundsOnceAndChecksTheRange) {
 
 TEST(ArithmeticTest, DivisionByZeroTellsTheTwoFaultsApart) {
   EXPECT_EQ(divide(3.0L, 2.0L), 1.5L);
-  EXPECT_EQ(errorOf([] { divide(1.0L, 0.0L); }), errors::kDivisionByZero);
-  EXPECT_EQ(errorOf([] { divide(-240.0L, -0.0L); }), errors::kDivisionByZero);
-  EXPECT_EQ(errorOf([] { divide(0.0L, 0.0L); }), errors::kOverflow);
+  EXPECT_RUNTIME_ERROR(divide(1.0L, 0.0L), errors::kDivisionByZero);
+  EXPECT_RUNTIME_ERROR(divide(-240.0L, -0.0L), errors::kDivisionByZero);
+  EXPECT_RUNTIME_ERROR(divide(0.0L, 0.0L), errors::kOverflow);
 }
 
 TEST(ArithmeticTest, WholePartRoundsTowardMinusInfinity) {
