@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 #include <source_location>
+#include <utility>
 
 #include "session/arithmetic.h"
+#include "session/exact_arithmetic.h"
+#include "session/run_time_error.h"
 
 namespace gridlevs {
 
@@ -16,14 +21,135 @@ namespace {
 // Scan positions inside a cell, in cell units.
 constexpr std::array<float, 5> kScan{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 
+using Where = std::source_location;
+
 // Rounds a result to single precision where it is stored; beyond the single range it is error 6,
 // raised by toSingle at the caller's place. The common case stays inline.
-inline float stored(Extended value, std::source_location where = std::source_location::current()) {
+inline float stored(Extended value, Where where = Where::current()) {
   const float single = static_cast<float>(value);
   if (!std::isfinite(single)) [[unlikely]] {
     return toSingle(value, where);
   }
   return single;
+}
+
+// The tracer's formulas, each stored in single precision. Each is worked out in double and the
+// double kept where it provably rounds to the single that the formula evaluated in extended
+// precision stores (see exact_arithmetic.h); otherwise, rarely, the extended formula is
+// evaluated as it stands, out of line, and raises error 6 at the caller's place.
+
+[[gnu::noinline, gnu::cold]] float extendedDifference(float a, float b, Where where) {
+  return stored(static_cast<Extended>(a) - b, where);
+}
+
+// a - b: the double difference is one rounding of exact operands.
+inline float difference(float a, float b, Where where = Where::current()) {
+  const double fast = static_cast<double>(a) - b;
+  if (sumRoundsToSingleAsExtended(a, -static_cast<double>(b), fast)) [[likely]] {
+    return static_cast<float>(fast);
+  }
+  return extendedDifference(a, b, where);
+}
+
+[[gnu::noinline, gnu::cold]] float extendedCrossTerm(float z11, float b, float dx, float dy,
+                                                     Where where) {
+  return stored(static_cast<Extended>(z11) - b - dx - dy, where);
+}
+
+// z11 - b - dx - dy, left to right: where the first two differences are exact in double they
+// are the exact values extended precision holds too, and the last one is one rounding of exact
+// operands.
+inline float crossTerm(float z11, float b, float dx, float dy, Where where = Where::current()) {
+  double first;
+  double second;
+  if (sumIsExact(z11, -static_cast<double>(b), first) &&
+      sumIsExact(first, -static_cast<double>(dx), second)) [[likely]] {
+    const double fast = second - dy;
+    if (sumRoundsToSingleAsExtended(second, -static_cast<double>(dy), fast)) [[likely]] {
+      return static_cast<float>(fast);
+    }
+  }
+  return extendedCrossTerm(z11, b, dx, dy, where);
+}
+
+// a * s + c in double, and whether it stores as the extended formula does: the product of two
+// singles has at most 48 bits, so it is exact in double (as in extended), and the sum is one
+// rounding of exact operands.
+inline bool fastProductSum(float a, float s, float c, float& result) {
+  const double product = static_cast<double>(a) * s;
+  const double fast = product + c;
+  result = static_cast<float>(fast);
+  return sumRoundsToSingleAsExtended(product, c, fast);
+}
+
+[[gnu::noinline, gnu::cold]] float extendedProductSum(float a, float s, float c, Where where) {
+  return stored(static_cast<Extended>(a) * s + c, where);
+}
+
+inline float productSum(float a, float s, float c, Where where = Where::current()) {
+  float result;
+  if (fastProductSum(a, s, c, result)) [[likely]]
+    return result;
+  return extendedProductSum(a, s, c, where);
+}
+
+// A world coordinate: scale * t + offset, stored, plus the origin, stored again. Each step is a
+// sum of exact operands.
+inline bool fastCoordinate(float scale, float t, float offset, float origin, float& result) {
+  float inner;
+  const bool innerAgrees = fastProductSum(scale, t, offset, inner);
+  const double fast = static_cast<double>(inner) + origin;
+  result = static_cast<float>(fast);
+  return innerAgrees & sumRoundsToSingleAsExtended(inner, origin, fast);
+}
+
+[[gnu::noinline, gnu::cold]] float extendedCoordinate(float scale, float t, float offset,
+                                                      float origin, Where where) {
+  const float inner = stored(static_cast<Extended>(scale) * t + offset, where);
+  return stored(static_cast<Extended>(inner) + origin, where);
+}
+
+inline float coordinate(float scale, float t, float offset, float origin,
+                        Where where = Where::current()) {
+  float result;
+  if (fastCoordinate(scale, t, offset, origin, result)) [[likely]]
+    return result;
+  return extendedCoordinate(scale, t, offset, origin, where);
+}
+
+[[gnu::noinline, gnu::cold]] float extendedQuotient(float level, float b, float t, float s, float d,
+                                                    Where where) {
+  const Extended rise = static_cast<Extended>(level) - b;
+  return stored((rise - static_cast<Extended>(t) * s) / d, where);
+}
+
+// ((level - b) - t * s) / d, d not 0, in general: where the rise, t * s (singles) and their
+// difference are exact in double, the numerator is the exact value extended precision holds
+// too, and the quotient is one rounding of exact operands.
+inline float quotient(float level, float b, float t, float s, float d,
+                      Where where = Where::current()) {
+  double rise;
+  double numerator;
+  const bool riseExact = sumIsExact(level, -static_cast<double>(b), rise);
+  const bool numeratorExact = sumIsExact(rise, -(static_cast<double>(t) * s), numerator);
+  const double fast = numerator / d;
+  if (riseExact & numeratorExact & quotientRoundsToSingleAsExtended(numerator, d, fast))
+      [[likely]] {
+    return static_cast<float>(fast);
+  }
+  return extendedQuotient(level, b, t, s, d, where);
+}
+
+// The same where the caller has shown the numerator exact: only the quotient's rounding is
+// left to test.
+inline float quotientOfExact(float level, float b, double rise, float t, float s, float d,
+                             Where where = Where::current()) {
+  const double numerator = rise - static_cast<double>(t) * s;
+  const double fast = numerator / d;
+  if (quotientRoundsToSingleAsExtended(numerator, d, fast)) [[likely]] {
+    return static_cast<float>(fast);
+  }
+  return extendedQuotient(level, b, t, s, d, where);
 }
 
 // How many passes a real-valued loop 0, 1, 2, ... up to (inclusive) bound makes, never more than
@@ -35,65 +161,122 @@ int passesUpTo(float bound, int arrayBound) {
   return static_cast<int>(std::min(passes, static_cast<double>(arrayBound)));
 }
 
+// The world coordinate of each scan position along one row (y) or column (x) of cells, made
+// once per tracing. A NaN marks one that is not provably what the extended formulas give; it
+// is worked out (and raises error 6 if it must) where it is used, so errors come in the order
+// the points are drawn.
+using ScanCoordinates = std::array<float, kScan.size()>;
+
+ScanCoordinates scanCoordinates(float scale, float offset, float origin) {
+  ScanCoordinates coordinates{};
+  for (std::size_t k = 0; k < kScan.size(); ++k) {
+    if (!fastCoordinate(scale, kScan[k], offset, origin, coordinates[k])) {
+      coordinates[k] = std::nanf("");
+    }
+  }
+  return coordinates;
+}
+
 struct CellPlace {
   float scale;
   float rowOffset;     // scale * i
   float columnOffset;  // scale * j
   float originX;
   float originY;
+  const ScanCoordinates& rowY;     // y of each v along the cell's row
+  const ScanCoordinates& columnX;  // x of each u along the cell's column
 };
 
-class PassPen {
- public:
-  PassPen(PenSurface& surface, const CellPlace& place) : surface_(surface), place_(place) {}
+// What a cell's tracing may take as proven, beyond its coefficients.
+struct CellProofs {
+  bool divisorsExactA;   // every dxy * s + dx is exact in double and below FLT_MAX
+  bool divisorsExactB;   // the same for dxy * s + dy
+  bool numeratorsExact;  // every level - b - dy * s and level - b - dx * s is exact in double
+};
 
-  // The point at cell coordinates (u, v): a set point first, then a line from the pen.
-  void add(float u, float v) {
-    const float x = stored(stored(static_cast<Extended>(place_.scale) * u + place_.columnOffset) +
-                           static_cast<Extended>(place_.originX));
-    const float y = stored(stored(static_cast<Extended>(place_.scale) * v + place_.rowOffset) +
-                           static_cast<Extended>(place_.originY));
-    if (count_ == 0) {
-      surface_.setPoint(x, y, contourColour);
-    } else {
-      surface_.lineTo(x, y, contourColour);
-    }
-    ++count_;
+// The divisors dxy * s + t of a pass, s = k / 4 for k = 0 ... 4: dxy * s is a whole multiple of
+// 2^(e(dxy) - 152) and t of 2^(e(t) - 150) (singleExponent); their sum is below
+// 2^(max(e) - 125). With the exponents at most 26 apart every partial sum is below 2^(M + 53)
+// for the smaller unit 2^M, so the double sum is exact; a zero term leaves one exact term. An
+// exact sum below FLT_MAX rounds to the single the extended sum (the same exact value) gives.
+bool divisorsExact(float dxy, float t) {
+  const bool exponentsClose =
+      dxy == 0 || t == 0 || std::abs(singleExponent(dxy) - singleExponent(t)) <= 26;
+  return exponentsClose &&
+         std::abs(static_cast<double>(dxy)) + std::abs(static_cast<double>(t)) < FLT_MAX;
+}
+
+// Each numerator (level - b) - t * s, t = dy or dx, has terms that are whole multiples of
+// 2^(e - 150) for level and b and of 2^(e(t) - 152) for t * s, and its partial sums are below
+// 3 * 2^(max(e) - 126) < 2^(max(e) - 124). Exponents of the non-zero terms at most 25 apart make
+// every partial sum exact in double (and so the numerator the value extended precision holds).
+// Infinities and NaNs (exponent 255) are left out.
+bool numeratorsExact(std::uint8_t lowExponent, std::uint8_t highExponent, float level) {
+  int low = lowExponent;
+  int high = highExponent;
+  if (level != 0) {
+    const int e = singleExponent(level);
+    low = std::min(low, e);
+    high = std::max(high, e);
   }
+  return high - low <= 25 && high < 255;
+}
 
- private:
-  PenSurface& surface_;
-  const CellPlace& place_;
-  int count_ = 0;
-};
+// Each pass's points: a set point first, then a line from the pen to each further point.
+template <typename Surface>
+inline void drawPoint(Surface& surface, int& count, float x, float y) {
+  if (count == 0) {
+    surface.setPoint(x, y, contourColour);
+  } else {
+    surface.lineTo(x, y, contourColour);
+  }
+  ++count;
+}
 
-// Both scan passes of one crossed cell.
-void traceCell(float z00, float z01, float z10, float z11, float level, const CellPlace& place,
-               PenSurface& surface) {
-  const float b = z00;
-  const float dx = stored(static_cast<Extended>(z01) - b);
-  const float dy = stored(static_cast<Extended>(z10) - b);
-  const float dxy = stored(static_cast<Extended>(z11) - b - dx - dy);
-  const Extended rise = static_cast<Extended>(level) - b;
+// Both scan passes of one crossed cell. The coordinate of the scan line comes from the tables,
+// computed in its place only where a table holds a NaN; x is always worked out before y, and
+// every formula in the order the passes name them, so an error is raised where the plain
+// extended evaluation raises it.
+template <typename Surface>
+void traceCell(float b, float dx, float dy, float dxy, float level, const CellProofs& proofs,
+               const CellPlace& place, Surface& surface) {
+  // Exact where proofs.numeratorsExact holds (its partial sum level - b is one of those shown).
+  const double rise = static_cast<double>(level) - b;
 
   // Horizontal scan lines: where along v = const the interpolant meets the level.
-  PassPen passA(surface, place);
-  for (const float v : kScan) {
-    const float d = stored(static_cast<Extended>(dxy) * v + dx);
+  int count = 0;
+  for (std::size_t k = 0; k < kScan.size(); ++k) {
+    const float v = kScan[k];
+    const float d = proofs.divisorsExactA ? static_cast<float>(static_cast<double>(dxy) * v + dx)
+                                          : productSum(dxy, v, dx);
     if (d == 0) continue;
-    const float u = stored((rise - static_cast<Extended>(dy) * v) / d);
+    const float u = proofs.numeratorsExact ? quotientOfExact(level, b, rise, dy, v, d)
+                                           : quotient(level, b, dy, v, d);
     if (u < 0 || u > 1) continue;
-    passA.add(u, v);
+    const float x = coordinate(place.scale, u, place.columnOffset, place.originX);
+    float y = place.rowY[k];
+    if (std::isnan(y)) [[unlikely]] {
+      y = coordinate(place.scale, v, place.rowOffset, place.originY);
+    }
+    drawPoint(surface, count, x, y);
   }
 
   // Vertical scan lines.
-  PassPen passB(surface, place);
-  for (const float u : kScan) {
-    const float d = stored(static_cast<Extended>(dxy) * u + dy);
+  count = 0;
+  for (std::size_t k = 0; k < kScan.size(); ++k) {
+    const float u = kScan[k];
+    const float d = proofs.divisorsExactB ? static_cast<float>(static_cast<double>(dxy) * u + dy)
+                                          : productSum(dxy, u, dy);
     if (d == 0) continue;
-    const float v = stored((rise - static_cast<Extended>(dx) * u) / d);
+    const float v = proofs.numeratorsExact ? quotientOfExact(level, b, rise, dx, u, d)
+                                           : quotient(level, b, dx, u, d);
     if (v < 0 || v > 1) continue;
-    passB.add(u, v);
+    float x = place.columnX[k];
+    if (std::isnan(x)) [[unlikely]] {
+      x = coordinate(place.scale, u, place.columnOffset, place.originX);
+    }
+    const float y = coordinate(place.scale, v, place.rowOffset, place.originY);
+    drawPoint(surface, count, x, y);
   }
 }
 
@@ -149,6 +332,62 @@ class CellSet {
   std::size_t size_ = 0;
 };
 
+// The coefficients of one cell, each stored as its formula is.
+struct CellCoefficients {
+  float dx, dy, dxy;
+};
+
+CellCoefficients coefficientsOf(float z00, float z01, float z10, float z11) {
+  const float dx = difference(z01, z00);
+  const float dy = difference(z10, z00);
+  return {dx, dy, crossTerm(z11, z00, dx, dy)};
+}
+
+// Order-preserving unsigned keys of non-NaN singles; -0 and 0 compare equal and share a key.
+std::uint32_t sortKey(float value) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value == 0 ? 0.0f : value);
+  return (bits & 0x8000'0000u) != 0 ? ~bits : bits | 0x8000'0000u;
+}
+
+// Cell numbers by ascending value, equal values in cell-number order (as a stable sort gives),
+// with the values beside them. A radix sort of (key, cell) pairs: three stable passes of 11
+// bits over the key. Values must not be NaN.
+void sortCellsByValue(const std::vector<float>& values, std::vector<std::int32_t>& cells,
+                      std::vector<float>& sorted) {
+  const std::size_t count = values.size();
+  std::vector<std::uint64_t> items(count);
+  std::vector<std::uint64_t> spare(count);
+  for (std::size_t cell = 0; cell < count; ++cell) {
+    items[cell] = std::uint64_t{sortKey(values[cell])} << 32 | cell;
+  }
+  for (const int shift : {32, 43, 54}) {
+    std::array<std::size_t, 2048> starts{};
+    for (const std::uint64_t item : items) ++starts[(item >> shift) & 2047];
+    std::size_t next = 0;
+    for (std::size_t& start : starts) next += std::exchange(start, next);
+    for (const std::uint64_t item : items) spare[starts[(item >> shift) & 2047]++] = item;
+    items.swap(spare);
+  }
+  cells.resize(count);
+  sorted.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    cells[k] = static_cast<std::int32_t>(items[k] & 0xFFFF'FFFF);
+    sorted[k] = values[static_cast<std::size_t>(cells[k])];
+  }
+}
+
+// The same order for values that may hold NaNs, by a stable sort under the plain comparison.
+void stableSortCellsByValue(const std::vector<float>& values, std::vector<std::int32_t>& cells,
+                            std::vector<float>& sorted) {
+  cells.resize(values.size());
+  std::iota(cells.begin(), cells.end(), 0);
+  std::stable_sort(cells.begin(), cells.end(),
+                   [&](std::int32_t a, std::int32_t b) { return values[a] < values[b]; });
+  sorted.clear();
+  sorted.reserve(values.size());
+  for (const std::int32_t cell : cells) sorted.push_back(values[cell]);
+}
+
 }  // namespace
 
 ContourTracer::ContourTracer(const Grid& grid) : grid_(grid) {
@@ -157,56 +396,123 @@ ContourTracer::ContourTracer(const Grid& grid) : grid_(grid) {
   cellColumns_ = passesUpTo(toSingle(static_cast<Extended>(header.cols) - 2), grid.columnBound());
 
   const std::size_t cells = static_cast<std::size_t>(cellRows_) * cellColumns_;
-  corners_.reserve(cells);
+  cells_.reserve(cells);
   std::vector<float> low(cells);
   std::vector<float> high(cells);
+  bool anyNaN = false;
   for (int i = 0; i < cellRows_; ++i) {
     for (int j = 0; j < cellColumns_; ++j) {
-      const Corners c{grid.value(i, j), grid.value(i, j + 1), grid.value(i + 1, j),
-                      grid.value(i + 1, j + 1)};
-      low[corners_.size()] = std::min({c.z00, c.z01, c.z10, c.z11});
-      high[corners_.size()] = std::max({c.z00, c.z01, c.z10, c.z11});
-      corners_.push_back(c);
+      const float z00 = grid.value(i, j);
+      const float z01 = grid.value(i, j + 1);
+      const float z10 = grid.value(i + 1, j);
+      const float z11 = grid.value(i + 1, j + 1);
+      const std::size_t cell = cells_.size();
+      low[cell] = std::min({z00, z01, z10, z11});
+      high[cell] = std::max({z00, z01, z10, z11});
+      anyNaN = anyNaN || std::isnan(low[cell]) || std::isnan(high[cell]);
+
+      Cell c{z00, 0, 0, 0, 255, 0, false, false, true};
+      try {
+        const CellCoefficients k = coefficientsOf(z00, z01, z10, z11);
+        c.dx = k.dx;
+        c.dy = k.dy;
+        c.dxy = k.dxy;
+        c.overflows = false;
+      } catch (const RunTimeError&) {
+        // Left marked: tracing the cell raises the error at the coefficient that overflows.
+      }
+      if (!c.overflows) {
+        for (const float value : {c.b, c.dx, c.dy}) {
+          if (value == 0) continue;
+          const auto e = static_cast<std::uint8_t>(singleExponent(value));
+          c.lowExponent = std::min(c.lowExponent, e);
+          c.highExponent = std::max(c.highExponent, e);
+        }
+        c.divisorsExactA = divisorsExact(c.dxy, c.dx);
+        c.divisorsExactB = divisorsExact(c.dxy, c.dy);
+      }
+      cells_.push_back(c);
     }
   }
 
-  byLow_.resize(cells);
-  std::iota(byLow_.begin(), byLow_.end(), 0);
-  byHigh_ = byLow_;
-  std::stable_sort(byLow_.begin(), byLow_.end(),
-                   [&](std::int32_t a, std::int32_t b) { return low[a] < low[b]; });
-  std::stable_sort(byHigh_.begin(), byHigh_.end(),
-                   [&](std::int32_t a, std::int32_t b) { return high[a] < high[b]; });
-  lowValues_.reserve(cells);
-  highValues_.reserve(cells);
-  for (const std::int32_t cell : byLow_) lowValues_.push_back(low[cell]);
-  for (const std::int32_t cell : byHigh_) highValues_.push_back(high[cell]);
+  const auto sortCells = anyNaN ? stableSortCellsByValue : sortCellsByValue;
+  sortCells(low, byLow_, lowValues_);
+  sortCells(high, byHigh_, highValues_);
 }
 
 void ContourTracer::traceAllLevels(const PlotLayout& layout, PenSurface& surface,
                                    CellSelection selection) const {
-  if (selection == CellSelection::kEveryCell) {
-    traceEveryCell(layout, surface);
+  // The real surface is final: called as itself, its calls are direct.
+  if (auto* plot = dynamic_cast<PlotSurface*>(&surface)) {
+    if (selection == CellSelection::kEveryCell) {
+      traceEveryCell(layout, *plot);
+    } else {
+      traceIndexed(layout, *plot);
+    }
     return;
   }
-  traceIndexed(layout, surface);
+  if (selection == CellSelection::kEveryCell) {
+    traceEveryCell(layout, surface);
+  } else {
+    traceIndexed(layout, surface);
+  }
 }
 
-void ContourTracer::traceEveryCell(const PlotLayout& layout, PenSurface& surface) const {
+template <typename Surface, typename Place>
+void ContourTracer::traceCellAt(int i, int j, float level, const Place& place,
+                                Surface& surface) const {
+  const Cell& c = cells_[static_cast<std::size_t>(i) * cellColumns_ + j];
+  if (c.overflows) [[unlikely]] {
+    // Working the coefficients out again raises error 6 at the one that overflows.
+    const CellCoefficients k = coefficientsOf(grid_.value(i, j), grid_.value(i, j + 1),
+                                              grid_.value(i + 1, j), grid_.value(i + 1, j + 1));
+    traceCell(c.b, k.dx, k.dy, k.dxy, level, CellProofs{}, place, surface);
+    return;
+  }
+  const CellProofs proofs{c.divisorsExactA, c.divisorsExactB,
+                          numeratorsExact(c.lowExponent, c.highExponent, level)};
+  traceCell(c.b, c.dx, c.dy, c.dxy, level, proofs, place, surface);
+}
+
+namespace {
+
+// Offsets and scan coordinates of every row and column of cells.
+struct CellPlaces {
+  std::vector<float> rowOffsets;
+  std::vector<float> columnOffsets;
+  std::vector<ScanCoordinates> rowY;
+  std::vector<ScanCoordinates> columnX;
+
+  CellPlaces(const PlotLayout& layout, int rows, int columns) {
+    for (int i = 0; i < rows; ++i) {
+      rowOffsets.push_back(stored(static_cast<Extended>(layout.scale) * i));
+      rowY.push_back(scanCoordinates(layout.scale, rowOffsets.back(), layout.originY));
+    }
+    for (int j = 0; j < columns; ++j) {
+      columnOffsets.push_back(stored(static_cast<Extended>(layout.scale) * j));
+      columnX.push_back(scanCoordinates(layout.scale, columnOffsets.back(), layout.originX));
+    }
+  }
+
+  CellPlace at(const PlotLayout& layout, int i, int j) const {
+    return {layout.scale,   rowOffsets[i], columnOffsets[j], layout.originX,
+            layout.originY, rowY[i],       columnX[j]};
+  }
+};
+
+}  // namespace
+
+template <typename Surface>
+void ContourTracer::traceEveryCell(const PlotLayout& layout, Surface& surface) const {
+  const CellPlaces places(layout, cellRows_, cellColumns_);
   const GridHeader& header = grid_.header();
   forEachLevel(header.levelLow, header.levelHigh, [&](float level) {
     for (int i = 0; i < cellRows_; ++i) {
-      CellPlace place{layout.scale, stored(static_cast<Extended>(layout.scale) * i), 0,
-                      layout.originX, layout.originY};
       for (int j = 0; j < cellColumns_; ++j) {
-        place.columnOffset = stored(static_cast<Extended>(layout.scale) * j);
-        const float z00 = grid_.value(i, j);
-        const float z01 = grid_.value(i, j + 1);
-        const float z10 = grid_.value(i + 1, j);
-        const float z11 = grid_.value(i + 1, j + 1);
-        const int below = (z00 < level) + (z01 < level) + (z10 < level) + (z11 < level);
+        const int below = (grid_.value(i, j) < level) + (grid_.value(i, j + 1) < level) +
+                          (grid_.value(i + 1, j) < level) + (grid_.value(i + 1, j + 1) < level);
         if (below == 0 || below == 4) continue;
-        traceCell(z00, z01, z10, z11, level, place, surface);
+        traceCellAt(i, j, level, places.at(layout, i, j), surface);
       }
     }
     return true;
@@ -216,17 +522,10 @@ void ContourTracer::traceEveryCell(const PlotLayout& layout, PenSurface& surface
 // A cell is crossed by level L exactly when its smallest corner < L <= its largest: then some
 // corner is below L and some is not. The levels rise, so one sweep admits a cell once L passes
 // its smallest corner and retires it once L passes its largest.
-void ContourTracer::traceIndexed(const PlotLayout& layout, PenSurface& surface) const {
-  std::vector<float> rowOffsets(static_cast<std::size_t>(cellRows_));
-  std::vector<float> columnOffsets(static_cast<std::size_t>(cellColumns_));
-  for (int i = 0; i < cellRows_; ++i) {
-    rowOffsets[i] = stored(static_cast<Extended>(layout.scale) * i);
-  }
-  for (int j = 0; j < cellColumns_; ++j) {
-    columnOffsets[j] = stored(static_cast<Extended>(layout.scale) * j);
-  }
-
-  const std::size_t cells = corners_.size();
+template <typename Surface>
+void ContourTracer::traceIndexed(const PlotLayout& layout, Surface& surface) const {
+  const CellPlaces places(layout, cellRows_, cellColumns_);
+  const std::size_t cells = cells_.size();
   CellSet crossed(cells);
   std::size_t admitted = 0;
   std::size_t retired = 0;
@@ -249,10 +548,7 @@ void ContourTracer::traceIndexed(const PlotLayout& layout, PenSurface& surface) 
     crossed.forEach([&, level](std::int32_t cell) {
       const int i = cell / cellColumns_;
       const int j = cell % cellColumns_;
-      const CellPlace place{layout.scale, rowOffsets[i], columnOffsets[j], layout.originX,
-                            layout.originY};
-      const Corners& c = corners_[static_cast<std::size_t>(cell)];
-      traceCell(c.z00, c.z01, c.z10, c.z11, level, place, surface);
+      traceCellAt(i, j, level, places.at(layout, i, j), surface);
     });
     if (!advanceLevel(level)) return;
   }

@@ -3,6 +3,7 @@
 // the bilinear interpolant of its corners, each set of points joined into one polyline.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,17 +38,33 @@ class ContourTracer {
   int cellColumns() const { return cellColumns_; }
 
  private:
-  struct Corners {
-    float z00, z01, z10, z11;
+  // One cell: its base corner and bilinear coefficients as stored, worked out once for every
+  // level, and what the tracer may take as proven about the sums it forms from them.
+  struct Cell {
+    float b, dx, dy, dxy;
+    // The smallest and largest exponent among the non-zero b, dx and dy (255 and 0 if none).
+    std::uint8_t lowExponent;
+    std::uint8_t highExponent;
+    // Every divisor of the pass (dxy * s + dx, or dxy * s + dy) is exact in double and within
+    // the single range.
+    bool divisorsExactA;
+    bool divisorsExactB;
+    // A coefficient leaves the single range: tracing the cell raises error 6.
+    bool overflows;
   };
 
-  void traceIndexed(const PlotLayout& layout, PenSurface& surface) const;
-  void traceEveryCell(const PlotLayout& layout, PenSurface& surface) const;
+  // Surface is PenSurface, or PlotSurface itself so that its calls need no dispatch.
+  template <typename Surface>
+  void traceIndexed(const PlotLayout& layout, Surface& surface) const;
+  template <typename Surface>
+  void traceEveryCell(const PlotLayout& layout, Surface& surface) const;
+  template <typename Surface, typename Place>
+  void traceCellAt(int i, int j, float level, const Place& place, Surface& surface) const;
 
   const Grid& grid_;
   int cellRows_ = 0;
   int cellColumns_ = 0;
-  std::vector<Corners> corners_;  // cell (i, j) at i * cellColumns_ + j
+  std::vector<Cell> cells_;  // cell (i, j) at i * cellColumns_ + j
   // Cell numbers by ascending smallest corner and by ascending largest corner, with those
   // corner values beside them for the sweep over the rising levels.
   std::vector<std::int32_t> byLow_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "session/arithmetic.h"
+#include "session/exact_arithmetic.h"
 #include "session/run_time_error.h"
 
 namespace gridlevs {
@@ -18,6 +19,26 @@ std::int16_t pixelOf(Extended value) {
   if (!(value >= -32768.0L)) return -32768;  // NaN too
   if (value > 32767.0L) return 32767;
   return static_cast<std::int16_t>(std::lrintl(value));
+}
+
+// One coordinate's pixel: (a - b) * scale, the difference and the product in extended precision
+// and rounded only once, straight to an integer: world x 160 lies just below column 319.5 and
+// must give 319.
+[[gnu::noinline]] std::int16_t extendedPixelOf(float a, float b, double scale) {
+  return pixelOf((static_cast<Extended>(a) - b) * scale);
+}
+
+// The same in double where that provably decides the same pixel: a difference exact in double
+// is the exact difference, which extended precision holds too, so both products round the same
+// exact value, and nearestWholeAsExtended tells when the double product decides its integer.
+// The window's edges are singles held in double, so the difference is one of two singles.
+inline std::int16_t fastPixelOf(float a, float b, double scale) {
+  int whole;
+  if (differenceOfSinglesIsExact(a, b) &&
+      nearestWholeAsExtended((static_cast<double>(a) - b) * scale, whole)) [[likely]] {
+    return static_cast<std::int16_t>(whole);
+  }
+  return extendedPixelOf(a, b, scale);
 }
 
 // Floor division: the centre of a device of width maxX + 1.
@@ -52,11 +73,9 @@ void PlotSurface::setWindow(float x1, float y1, float x2, float y2) {
 
 PenPixel PlotSurface::mapPoint(float x, float y) const {
   if (!windowActive_) return {pixelOf(x), pixelOf(y)};
-  // The difference and the product stay in extended precision and are rounded only once:
-  // world x 160 lies just below column 319.5 and must give 319.
-  const Extended across = (static_cast<Extended>(x) - windowLeft_) * scaleX_;
-  const Extended down = (static_cast<Extended>(windowTop_) - y) * scaleY_;
-  return {pixelOf(across), pixelOf(down)};
+  // windowLeft_ and windowTop_ hold singles (setWindow takes its corners in single).
+  return {fastPixelOf(x, static_cast<float>(windowLeft_), scaleX_),
+          fastPixelOf(static_cast<float>(windowTop_), y, scaleY_)};
 }
 
 void PlotSurface::setPoint(float x, float y, int colour) {
