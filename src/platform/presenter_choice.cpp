@@ -4,11 +4,9 @@
 #include <thread>
 
 #include "platform/kitty_presenter.h"
+#include "platform/loaded_window.h"
 #include "platform/null_presenter.h"
 #include "platform/sixel_presenter.h"
-#if GRIDLEVS_HAVE_WINDOW
-#include "platform/window_presenter.h"
-#endif
 
 namespace gridlevs {
 
@@ -17,8 +15,8 @@ namespace {
 void addWindow([[maybe_unused]] std::vector<std::unique_ptr<Presenter>>& candidates,
                [[maybe_unused]] bool onlyWithDisplay) {
 #if GRIDLEVS_HAVE_WINDOW
-  if (onlyWithDisplay && !WindowPresenter::displayNamed()) return;
-  candidates.push_back(std::make_unique<WindowPresenter>());
+  if (onlyWithDisplay && !LoadedWindow::displayNamed()) return;
+  candidates.push_back(std::make_unique<LoadedWindow>());
 #endif
 }
 
@@ -83,9 +81,7 @@ std::string_view presenterName(const Presenter& presenter) {
   if (dynamic_cast<const KittyPresenter*>(&presenter) != nullptr) return "kitty";
   if (dynamic_cast<const SixelPresenter*>(&presenter) != nullptr) return "sixel";
   if (dynamic_cast<const SymbolsPresenter*>(&presenter) != nullptr) return "symbols";
-#if GRIDLEVS_HAVE_WINDOW
-  if (dynamic_cast<const WindowPresenter*>(&presenter) != nullptr) return "window";
-#endif
+  if (dynamic_cast<const LoadedWindow*>(&presenter) != nullptr) return "window";
   if (dynamic_cast<const NullPresenter*>(&presenter) != nullptr) return "none";
   return "unavailable";
 }

@@ -6,11 +6,12 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/xvfb.sh"
 need xterm
-ldd "$GRIDLEVS" 2>/dev/null | grep libSDL2 >/dev/null || skip "this build has no window support (not linked with SDL2)"
+[ -f "$(dirname "$GRIDLEVS")/gridlevs-window.so" ] ||
+  skip "this build has no window support (no gridlevs-window.so beside the binary: SDL2 missing)"
 start_xvfb
 # A sanitizer build: the X11 and D-Bus libraries that SDL loads and unloads leak a few hundred
 # bytes that LeakSanitizer cannot even name; leaks are checked by every other test instead.
-if nm -D "$GRIDLEVS" 2>/dev/null | grep __asan_init >/dev/null; then
+if nm -D "$GRIDLEVS" 2>/dev/null | grep -q __asan_init; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
 
