@@ -11,7 +11,7 @@ need xterm
 start_xvfb
 # A sanitizer build: the X11 and D-Bus libraries that SDL loads and unloads leak a few hundred
 # bytes that LeakSanitizer cannot even name; leaks are checked by every other test instead.
-if nm -D "$GRIDLEVS" 2>/dev/null | grep -q __asan_init; then
+if nm -D "$GRIDLEVS" 2>/dev/null | grep __asan_init >/dev/null; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fi
 
