@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <source_location>
 #include <utility>
 
@@ -477,21 +478,54 @@ void ContourTracer::traceCellAt(int i, int j, float level, const Place& place,
 namespace {
 
 // Offsets and scan coordinates of every row and column of cells.
+//
+// The plain loop stores scale * i at the start of row i and scale * j at each cell of every
+// level, so an offset beyond the single range (a scale near FLT_MAX) raises error 6 within the
+// first level: before cell (0, 0) when scale * 0 does (a NaN or infinite scale), else before
+// cell (0, j) for the first such column, else before the first cell of the first such row.
+// The table notes that cell as failingCell; both ways of finding cells trace the first level's
+// crossed cells before it, then raise there.
 struct CellPlaces {
   std::vector<float> rowOffsets;
   std::vector<float> columnOffsets;
   std::vector<ScanCoordinates> rowY;
   std::vector<ScanCoordinates> columnX;
+  std::optional<std::size_t> failingCell;
+  float scale;
+  int failingFactor = 0;  // the i or j whose offset raises
 
-  CellPlaces(const PlotLayout& layout, int rows, int columns) {
+  CellPlaces(const PlotLayout& layout, int rows, int columns) : scale(layout.scale) {
+    std::optional<int> failingRow;
+    std::optional<int> failingColumn;
     for (int i = 0; i < rows; ++i) {
-      rowOffsets.push_back(stored(static_cast<Extended>(layout.scale) * i));
+      rowOffsets.push_back(offset(i));
+      if (!std::isfinite(rowOffsets.back()) && !failingRow) failingRow = i;
       rowY.push_back(scanCoordinates(layout.scale, rowOffsets.back(), layout.originY));
     }
     for (int j = 0; j < columns; ++j) {
-      columnOffsets.push_back(stored(static_cast<Extended>(layout.scale) * j));
+      columnOffsets.push_back(offset(j));
+      if (!std::isfinite(columnOffsets.back()) && !failingColumn) failingColumn = j;
       columnX.push_back(scanCoordinates(layout.scale, columnOffsets.back(), layout.originX));
     }
+    if (failingRow == 0 || (failingRow && columns == 0)) {
+      failingCell = 0;
+      failingFactor = *failingRow;
+    } else if (failingColumn && rows > 0) {
+      failingCell = static_cast<std::size_t>(*failingColumn);
+      failingFactor = *failingColumn;
+    } else if (failingRow) {
+      failingCell = static_cast<std::size_t>(*failingRow) * static_cast<std::size_t>(columns);
+      failingFactor = *failingRow;
+    }
+  }
+
+  // scale * n rounded to single, unchecked (n below 2^24, so the product is exact in extended).
+  float offset(int n) const { return static_cast<float>(static_cast<Extended>(scale) * n); }
+
+  // Stores the failing offset as the plain loop does, raising error 6 there.
+  [[noreturn]] void raiseAtFailingCell() const {
+    stored(static_cast<Extended>(scale) * failingFactor);
+    raiseError(errors::kOverflow);  // not reached: that offset does not fit a single
   }
 
   CellPlace at(const PlotLayout& layout, int i, int j) const {
@@ -509,12 +543,15 @@ void ContourTracer::traceEveryCell(const PlotLayout& layout, Surface& surface) c
   forEachLevel(header.levelLow, header.levelHigh, [&](float level) {
     for (int i = 0; i < cellRows_; ++i) {
       for (int j = 0; j < cellColumns_; ++j) {
+        const std::size_t cell = static_cast<std::size_t>(i) * cellColumns_ + j;
+        if (places.failingCell && cell >= *places.failingCell) places.raiseAtFailingCell();
         const int below = (grid_.value(i, j) < level) + (grid_.value(i, j + 1) < level) +
                           (grid_.value(i + 1, j) < level) + (grid_.value(i + 1, j + 1) < level);
         if (below == 0 || below == 4) continue;
         traceCellAt(i, j, level, places.at(layout, i, j), surface);
       }
     }
+    if (places.failingCell) places.raiseAtFailingCell();
     return true;
   });
 }
@@ -539,6 +576,7 @@ void ContourTracer::traceIndexed(const PlotLayout& layout, Surface& surface) con
       crossed.erase(byHigh_[retired]);
     }
     if (crossed.size() == 0) {
+      if (places.failingCell) places.raiseAtFailingCell();
       // Once every cell has been admitted and retired, no higher level crosses any.
       if (admitted == cells) return;
       // Nor does any level up to the next smallest corner: step through those levels alone.
@@ -546,10 +584,14 @@ void ContourTracer::traceIndexed(const PlotLayout& layout, Surface& surface) con
       continue;
     }
     crossed.forEach([&, level](std::int32_t cell) {
+      if (places.failingCell && static_cast<std::size_t>(cell) >= *places.failingCell) {
+        places.raiseAtFailingCell();
+      }
       const int i = cell / cellColumns_;
       const int j = cell % cellColumns_;
       traceCellAt(i, j, level, places.at(layout, i, j), surface);
     });
+    if (places.failingCell) places.raiseAtFailingCell();
     if (!advanceLevel(level)) return;
   }
 }

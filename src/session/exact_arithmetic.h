@@ -74,9 +74,11 @@ inline bool sumRoundsToSingleAsExtended(double a, double b, double s) {
   return rounding.midpoint && sumIsExact(a, b, exact);
 }
 
-// The same for the double quotient q = n / d of an exactly held n and a single d. A q on a
-// midpoint has 25 significant bits, so q * d (at most 49 bits, inside the double range) is
-// exact, and it equals n just when the quotient is exact.
+// The same for the double quotient q = n / d of a double n and a single d. A q on a midpoint
+// has 25 significant bits, so q * d (at most 49 bits, inside the double range) is exact, and it
+// equals n just when the quotient is exact. (The doubles next to q * d lie a whole unit of it
+// away, more than half a unit of q once divided by d, so in fact only an exact quotient meets
+// a midpoint; the test costs one product on that rare path and keeps the helper self-evident.)
 inline bool quotientRoundsToSingleAsExtended(double n, float d, double q) {
   const SingleRounding rounding = singleRoundingOf(q);
   if (rounding.zero | (rounding.inRange & !rounding.midpoint)) [[likely]]

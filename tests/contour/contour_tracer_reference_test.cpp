@@ -1,0 +1,370 @@
+// The tracer against a plain evaluation of its formulas in extended precision (the way the
+// tracer was first written): the same calls, in the same order, with the same bits, and the
+// same error after the same calls, on random grids of every magnitude.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <source_location>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "contour/contour_tracer.h"
+#include "session/arithmetic.h"
+#include "session/run_time_error.h"
+#include "support/recording_plot_device.h"
+#include "support/recording_surface.h"
+
+namespace gridlevs {
+namespace {
+
+// ---- The reference: every formula in extended precision, rounded where it is stored. ----
+
+float stored(Extended value, std::source_location where = std::source_location::current()) {
+  return toSingle(value, where);
+}
+
+struct ReferencePlace {
+  float scale, rowOffset, columnOffset, originX, originY;
+};
+
+void referencePoint(float u, float v, const ReferencePlace& place, int& count,
+                    PenSurface& surface) {
+  const float x = stored(stored(static_cast<Extended>(place.scale) * u + place.columnOffset) +
+                         static_cast<Extended>(place.originX));
+  const float y = stored(stored(static_cast<Extended>(place.scale) * v + place.rowOffset) +
+                         static_cast<Extended>(place.originY));
+  if (count++ == 0) {
+    surface.setPoint(x, y, contourColour);
+  } else {
+    surface.lineTo(x, y, contourColour);
+  }
+}
+
+void referenceCell(float z00, float z01, float z10, float z11, float level,
+                   const ReferencePlace& place, PenSurface& surface) {
+  constexpr std::array<float, 5> kScan{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+  const float b = z00;
+  const float dx = stored(static_cast<Extended>(z01) - b);
+  const float dy = stored(static_cast<Extended>(z10) - b);
+  const float dxy = stored(static_cast<Extended>(z11) - b - dx - dy);
+  const Extended rise = static_cast<Extended>(level) - b;
+  int count = 0;
+  for (const float v : kScan) {
+    const float d = stored(static_cast<Extended>(dxy) * v + dx);
+    if (d == 0) continue;
+    const float u = stored((rise - static_cast<Extended>(dy) * v) / d);
+    if (u < 0 || u > 1) continue;
+    referencePoint(u, v, place, count, surface);
+  }
+  count = 0;
+  for (const float u : kScan) {
+    const float d = stored(static_cast<Extended>(dxy) * u + dy);
+    if (d == 0) continue;
+    const float v = stored((rise - static_cast<Extended>(dx) * u) / d);
+    if (v < 0 || v > 1) continue;
+    referencePoint(u, v, place, count, surface);
+  }
+}
+
+void referenceTrace(const Grid& grid, const ContourTracer& tracer, const PlotLayout& layout,
+                    PenSurface& surface) {
+  const GridHeader& header = grid.header();
+  forEachLevel(header.levelLow, header.levelHigh, [&](float level) {
+    for (int i = 0; i < tracer.cellRows(); ++i) {
+      ReferencePlace place{layout.scale, stored(static_cast<Extended>(layout.scale) * i), 0,
+                           layout.originX, layout.originY};
+      for (int j = 0; j < tracer.cellColumns(); ++j) {
+        place.columnOffset = stored(static_cast<Extended>(layout.scale) * j);
+        const float z00 = grid.value(i, j);
+        const float z01 = grid.value(i, j + 1);
+        const float z10 = grid.value(i + 1, j);
+        const float z11 = grid.value(i + 1, j + 1);
+        const int below = (z00 < level) + (z01 < level) + (z10 < level) + (z11 < level);
+        if (below == 0 || below == 4) continue;
+        referenceCell(z00, z01, z10, z11, level, place, surface);
+      }
+    }
+    return true;
+  });
+}
+
+// ---- Random grids ----
+
+struct Outcome {
+  std::vector<SurfaceCall> calls;
+  std::optional<int> error;
+};
+
+template <typename Trace>
+Outcome record(Trace&& trace) {
+  RecordingSurface surface;
+  Outcome outcome;
+  try {
+    trace(surface);
+  } catch (const RunTimeError& error) {
+    outcome.error = error.number();
+  }
+  outcome.calls = std::move(surface.calls);
+  return outcome;
+}
+
+class FieldSource {
+ public:
+  explicit FieldSource(std::uint32_t seed) : random_(seed) {}
+
+  std::uint32_t bits() { return static_cast<std::uint32_t>(random_()); }
+  int below(int n) { return static_cast<int>(bits() % static_cast<std::uint32_t>(n)); }
+  float uniform(float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random_);
+  }
+
+  // A single with a random significand and a biased exponent in [low, high], either sign.
+  float withExponent(int low, int high) {
+    const auto exponent = static_cast<std::uint32_t>(low + below(high - low + 1));
+    std::uint32_t fraction = bits() & 0x7F'FFFF;
+    if (below(3) == 0) fraction &= ~((1u << below(23)) - 1);
+    return std::bit_cast<float>((bits() % 2) << 31 | exponent << 23 | fraction);
+  }
+
+  enum class Kind {
+    kSmallWhole,   // -6 ... 6: ties with the levels, exact sums on midpoints
+    kWide,         // uniform in -50 ... 50
+    kSmooth,       // a smooth surface
+    kDecimal,      // three-decimal values near 100, as grid files hold them
+    kHuge,         // 1e30 ... FLT_MAX, either sign: coefficients overflow
+    kTiny,         // subnormals up to 1e-30, and zeros
+    kMixed,        // any finite single
+    kQuarterSteps  // multiples of 1/4 of mixed sizes: exact quotients on midpoints
+  };
+  static constexpr int kKinds = 8;
+
+  float value(Kind kind, int i, int j, float phase) {
+    switch (kind) {
+      case Kind::kSmallWhole:
+        return static_cast<float>(below(13) - 6);
+      case Kind::kWide:
+        return uniform(-50, 50);
+      case Kind::kSmooth:
+        return static_cast<float>(std::sin(i * 0.7 + phase) * 8 + std::cos(j * 0.4) * 8);
+      case Kind::kDecimal:
+        return std::round((100 + 99 * std::sin(i / 3.0 + phase) * std::cos(j / 2.7)) * 1000) /
+               1000.0f;
+      case Kind::kHuge:
+        return withExponent(227, 254);
+      case Kind::kTiny:
+        return below(5) == 0 ? 0.0f : withExponent(0, 27);
+      case Kind::kMixed:
+        return withExponent(0, 254);
+      case Kind::kQuarterSteps:
+        return static_cast<float>(below(4001) - 2000) / 4 * (below(4) == 0 ? 1024.0f : 1.0f);
+    }
+    return 0;
+  }
+
+  // Levels that meet the values: near one of them, or anywhere now and then.
+  float level(float near) {
+    switch (below(6)) {
+      case 0:
+        return withExponent(0, 254);
+      case 1:
+        return near;
+      case 2:
+        return static_cast<float>(below(41) - 20);
+      default:
+        return near + uniform(-20, 20);
+    }
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+struct RandomCase {
+  Grid grid;
+  PlotLayout layout;
+};
+
+RandomCase randomCase(FieldSource& source) {
+  const int rowBound = 1 + source.below(9);
+  const int columnBound = 1 + source.below(9);
+  const auto kind = static_cast<FieldSource::Kind>(source.below(FieldSource::kKinds));
+  const float phase = source.uniform(0, 6);
+  std::vector<float> values;
+  for (int n = 0; n < (rowBound + 1) * (columnBound + 1); ++n) {
+    values.push_back(source.value(kind, n / (columnBound + 1), n % (columnBound + 1), phase));
+  }
+  const float low =
+      source.level(values[static_cast<std::size_t>(source.below(static_cast<int>(values.size())))]);
+  const float high = low + static_cast<float>(source.below(4) == 0 ? 1 : source.below(60));
+  const auto rows = static_cast<float>(rowBound + 1);
+  const auto cols = static_cast<float>(columnBound + 1);
+  Grid grid({rows, cols, high, low, 0, 0}, rowBound, columnBound);
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    const int i = static_cast<int>(n) / (columnBound + 1);
+    grid.setValue(i, static_cast<int>(n) % (columnBound + 1), values[n]);
+  }
+  // Mostly the layout the plot uses; sometimes one of odd sizes, to reach the coordinates'
+  // slow paths (tiny and huge scales, origins far from the offsets, overflow).
+  PlotLayout layout = computeLayout(rows, cols);
+  if (source.below(4) == 0) {
+    layout.scale = source.below(2) ? source.withExponent(0, 254) : source.uniform(0.01f, 300);
+    layout.originX = source.below(2) ? 5 : source.withExponent(0, 254);
+    layout.originY = source.below(2) ? 5 : source.withExponent(0, 254);
+  }
+  return {std::move(grid), layout};
+}
+
+std::string describe(const Grid& grid, const PlotLayout& layout) {
+  std::string text = "levels " + std::to_string(grid.header().levelLow) + " .. " +
+                     std::to_string(grid.header().levelHigh) + ", scale " +
+                     std::to_string(layout.scale) + "\n";
+  char buffer[32];
+  for (int i = 0; i <= grid.rowBound(); ++i) {
+    for (int j = 0; j <= grid.columnBound(); ++j) {
+      std::snprintf(buffer, sizeof buffer, "%a ", static_cast<double>(grid.value(i, j)));
+      text += buffer;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(ContourTracerReferenceTest, RandomGridsGiveTheCallsOfTheExtendedEvaluation) {
+  FieldSource source(20260114);
+  int drawn = 0;
+  int failed = 0;
+  for (int trial = 0; trial < 2500; ++trial) {
+    const RandomCase c = randomCase(source);
+    const ContourTracer tracer(c.grid);
+    const Outcome expected =
+        record([&](PenSurface& surface) { referenceTrace(c.grid, tracer, c.layout, surface); });
+    for (const CellSelection selection : {CellSelection::kIndexed, CellSelection::kEveryCell}) {
+      const Outcome actual =
+          record([&](PenSurface& surface) { tracer.traceAllLevels(c.layout, surface, selection); });
+      ASSERT_EQ(actual.error, expected.error) << "trial " << trial << "\n"
+                                              << describe(c.grid, c.layout);
+      ASSERT_EQ(actual.calls, expected.calls) << "trial " << trial << "\n"
+                                              << describe(c.grid, c.layout);
+    }
+    drawn += expected.calls.empty() ? 0 : 1;
+    failed += expected.error ? 1 : 0;
+  }
+  // The cases reach both drawing and the overflow errors in good numbers.
+  EXPECT_GT(drawn, 1000);
+  EXPECT_GT(failed, 100);
+}
+
+// Through the real plot surface the tracer calls it directly rather than through PenSurface:
+// the pixels must be those the extended evaluation draws through the same surface.
+TEST(ContourTracerReferenceTest, ThroughThePlotSurfaceThePixelsAreTheSame) {
+  FieldSource source(20260115);
+  for (int trial = 0; trial < 600; ++trial) {
+    const RandomCase c = randomCase(source);
+    const ContourTracer tracer(c.grid);
+    const auto pixels = [&](auto&& trace) {
+      RecordingPlotDevice device;
+      PlotSurface surface(device);
+      surface.setWindow(0, 0, 320, 200);
+      std::optional<int> error;
+      try {
+        trace(surface);
+      } catch (const RunTimeError& e) {
+        error = e.number();
+      }
+      return std::make_pair(device.calls, error);
+    };
+    const auto expected =
+        pixels([&](PlotSurface& surface) { referenceTrace(c.grid, tracer, c.layout, surface); });
+    const auto actual = pixels([&](PlotSurface& surface) {
+      tracer.traceAllLevels(c.layout, surface,
+                            trial % 2 ? CellSelection::kEveryCell : CellSelection::kIndexed);
+    });
+    ASSERT_EQ(actual, expected) << "trial " << trial << "\n" << describe(c.grid, c.layout);
+  }
+}
+
+// Cells whose sums sit exactly on single midpoints or just beside them, and levels that make
+// exact quotients: the double forms must hand these to the extended evaluation or prove them.
+TEST(ContourTracerReferenceTest, MidpointAndHugeCornerCasesMatch) {
+  const float m = 1.0f + 0x1p-23f;  // 1 and one unit
+  struct Case {
+    std::array<float, 4> corners;  // z00, z01, z10, z11
+    float level;
+  };
+  const Case cases[] = {
+      {{0, 1 + 0x1p-23f, 0.5f, 2}, 0.75f},
+      {{1, m, 0x1p-24f, 1 + 0x1p-24f}, 1.0000001f},
+      {{0x1p24f, 0x1p24f + 2, 0x1p24f + 1, 0x1p24f + 6}, 0x1p24f + 1},
+      {{-3e38f, 3e38f, 0, 0}, 0},             // dx overflows
+      {{0, 1e-30f, 1e20f, 1e20f}, 1e10f},     // u overflows
+      {{0, 1e-45f, 1e-45f, 3e-45f}, 1e-45f},  // subnormal everything
+      {{-0.0f, 0.0f, -0.0f, 1}, 0.0f},        // signed zeros
+      {{1e-30f, 1e30f, -1e30f, 1e-30f}, 0},   // exponents far apart
+      {{3.0f, 1.0f, 3.0f, 1.0f}, 2.0f},
+      {{0, 3, 3, 0}, 1.5f},
+  };
+  for (const Case& c : cases) {
+    Grid grid({2, 2, c.level, c.level, 0, 0}, 1, 1);
+    grid.setValue(0, 0, c.corners[0]);
+    grid.setValue(0, 1, c.corners[1]);
+    grid.setValue(1, 0, c.corners[2]);
+    grid.setValue(1, 1, c.corners[3]);
+    const ContourTracer tracer(grid);
+    for (const float scale : {180.0f, 1.0f + 0x1p-23f, 3e38f, 1e-30f}) {
+      PlotLayout layout = computeLayout(2, 2);
+      layout.scale = scale;
+      const Outcome expected =
+          record([&](PenSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
+      const Outcome actual =
+          record([&](PenSurface& surface) { tracer.traceAllLevels(layout, surface); });
+      EXPECT_EQ(actual.error, expected.error) << describe(grid, layout);
+      EXPECT_EQ(actual.calls, expected.calls) << describe(grid, layout);
+    }
+  }
+}
+
+// Scales near the single range overflow the stored offsets scale * i and scale * j, or the
+// coordinates made from them: the plain loop raises error 6 partway through the first level, and
+// so must both ways of finding cells, after the same calls.
+TEST(ContourTracerReferenceTest, OffsetsBeyondTheSingleRangeRaiseWhereThePlainLoopDoes) {
+  // Sloping both ways, and rising by rows only (so that pass B alone draws, its x from the
+  // column's table).
+  const auto gridOf = [](int across) {
+    Grid g({4, 4, 9, 1, 0, 0}, 3, 3);
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) g.setValue(i, j, static_cast<float>(i * 3 + j * across));
+    }
+    return g;
+  };
+  int drewBeforeFailing = 0;
+  for (const int across : {1, 0}) {
+    const Grid grid = gridOf(across);
+    const ContourTracer tracer(grid);
+    for (const float scale : {1e38f, 1.2e38f, 2e38f, 3e38f, FLT_MAX, INFINITY, NAN, 1e30f}) {
+      PlotLayout layout = computeLayout(4, 4);
+      layout.scale = scale;
+      const Outcome expected =
+          record([&](PenSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
+      for (const CellSelection selection : {CellSelection::kIndexed, CellSelection::kEveryCell}) {
+        const Outcome actual =
+            record([&](PenSurface& surface) { tracer.traceAllLevels(layout, surface, selection); });
+        EXPECT_EQ(actual.error, expected.error) << scale << " across " << across;
+        EXPECT_EQ(actual.calls, expected.calls) << scale << " across " << across;
+      }
+      drewBeforeFailing += expected.error && !expected.calls.empty() ? 1 : 0;
+    }
+  }
+  EXPECT_GT(drewBeforeFailing, 2);
+}
+
+}  // namespace
+}  // namespace gridlevs
