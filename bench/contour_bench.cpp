@@ -105,6 +105,28 @@ void BM_Smooth100LevelsThroughPlotSurface(benchmark::State& state) {
 }
 BENCHMARK(BM_Smooth100LevelsThroughPlotSurface)->Unit(benchmark::kMillisecond);
 
+// The whole-run benchmark's SMOOTH100.CSV: three-decimal values 1..199, levels 1, 3, ..., 199,
+// through the real plot surface (as the program traces it).
+void BM_FileField100LevelsThroughPlotSurface(benchmark::State& state) {
+  Grid grid({kSide, kSide, 199, 1, 0, 0}, kSide - 1, kSide - 1);
+  for (int i = 0; i < kSide; ++i) {
+    for (int j = 0; j < kSide; ++j) {
+      const double value = 100 + 99 * std::sin(i / 20.0) * std::cos(j / 17.0);
+      grid.setValue(i, j, static_cast<float>(std::round(value * 1000) / 1000));
+    }
+  }
+  const ContourTracer tracer(grid);
+  const PlotLayout layout = computeLayout(kSide, kSide);
+  NullDevice device;
+  PlotSurface surface(device);
+  surface.setWindow(0, 0, 320, 200);
+  for (auto _ : state) {
+    tracer.traceAllLevels(layout, surface);
+    benchmark::DoNotOptimize(device.sum);
+  }
+}
+BENCHMARK(BM_FileField100LevelsThroughPlotSurface)->Unit(benchmark::kMillisecond);
+
 // Levels 0, 2, ..., 3998 over uniform noise in 0..4000: most levels cross most cells.
 void BM_Noisy2000Levels(benchmark::State& state) {
   traceWithCounting(state, noisyField(), CellSelection::kIndexed);
