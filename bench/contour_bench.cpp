@@ -91,8 +91,8 @@ void BM_Smooth100LevelsEveryCell(benchmark::State& state) {
 }
 BENCHMARK(BM_Smooth100LevelsEveryCell)->Unit(benchmark::kMillisecond);
 
-void BM_Smooth100LevelsThroughPlotSurface(benchmark::State& state) {
-  const Grid grid = smoothField(-99, 99, 100, 0);
+// Traces `grid` through the real plot surface into a device that only sums what it is given.
+void traceThroughPlotSurface(benchmark::State& state, const Grid& grid) {
   const ContourTracer tracer(grid);
   const PlotLayout layout = computeLayout(kSide, kSide);
   NullDevice device;
@@ -102,6 +102,10 @@ void BM_Smooth100LevelsThroughPlotSurface(benchmark::State& state) {
     tracer.traceAllLevels(layout, surface);
     benchmark::DoNotOptimize(device.sum);
   }
+}
+
+void BM_Smooth100LevelsThroughPlotSurface(benchmark::State& state) {
+  traceThroughPlotSurface(state, smoothField(-99, 99, 100, 0));
 }
 BENCHMARK(BM_Smooth100LevelsThroughPlotSurface)->Unit(benchmark::kMillisecond);
 
@@ -115,15 +119,7 @@ void BM_FileField100LevelsThroughPlotSurface(benchmark::State& state) {
       grid.setValue(i, j, static_cast<float>(std::round(value * 1000) / 1000));
     }
   }
-  const ContourTracer tracer(grid);
-  const PlotLayout layout = computeLayout(kSide, kSide);
-  NullDevice device;
-  PlotSurface surface(device);
-  surface.setWindow(0, 0, 320, 200);
-  for (auto _ : state) {
-    tracer.traceAllLevels(layout, surface);
-    benchmark::DoNotOptimize(device.sum);
-  }
+  traceThroughPlotSurface(state, grid);
 }
 BENCHMARK(BM_FileField100LevelsThroughPlotSurface)->Unit(benchmark::kMillisecond);
 

@@ -11,18 +11,10 @@
 #include "session/run_time_error.h"
 #include "support/recording_plot_device.h"
 #include "support/recording_surface.h"
+#include "support/runtime_error_matchers.h"
 
 namespace gridlevs {
 namespace {
-
-int errorOf(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunTimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // A grid sized as the loader sizes it; values given row by row from the bottom row up.
 Grid gridOf(std::initializer_list<std::initializer_list<float>> rowsFromBottom, float levelLow,
@@ -148,15 +140,11 @@ TEST(ContourTracerTest, LevelsThatStopAdvancingEndTheSeries) {
 TEST(ContourTracerTest, StoredResultBeyondTheSingleRangeIsOverflow) {
   for (const CellSelection selection : {CellSelection::kIndexed, CellSelection::kEveryCell}) {
     // A divisor of 1e-30 on the bottom scan line puts u near 1e40.
-    EXPECT_EQ(errorOf([&] {
-                trace(gridOf({{0, 1e-30f}, {1e20f, 1e20f}}, 1e10f, 1e10f), selection);
-              }),
-              errors::kOverflow);
+    EXPECT_RUNTIME_ERROR(trace(gridOf({{0, 1e-30f}, {1e20f, 1e20f}}, 1e10f, 1e10f), selection),
+                         errors::kOverflow);
     // dx = 3e38 - (-3e38).
-    EXPECT_EQ(errorOf([&] {
-                trace(gridOf({{-3e38f, 3e38f}, {0, 0}}, 0, 0), selection);
-              }),
-              errors::kOverflow);
+    EXPECT_RUNTIME_ERROR(trace(gridOf({{-3e38f, 3e38f}, {0, 0}}, 0, 0), selection),
+                         errors::kOverflow);
   }
 }
 

@@ -9,18 +9,10 @@
 
 #include "session/run_time_error.h"
 #include "support/recording_plot_device.h"
+#include "support/runtime_error_matchers.h"
 
 namespace gridlevs {
 namespace {
-
-int errorOf(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunTimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 using Pixels = std::set<std::pair<int, int>>;
 
@@ -134,10 +126,10 @@ TEST_F(PlotSurfaceTest, WindowCornersMayComeInAnyOrder) {
 
 TEST_F(PlotSurfaceTest, DegenerateWindowIsRefusedAndLeavesTheWindowOff) {
   surface.setPoint(5, 5, 1);
-  EXPECT_EQ(errorOf([&] { surface.setWindow(0, 0, 0, 200); }), errors::kIllegalFunctionCall);
+  EXPECT_RUNTIME_ERROR(surface.setWindow(0, 0, 0, 200), errors::kIllegalFunctionCall);
   EXPECT_FALSE(surface.windowActive());
   EXPECT_EQ(surface.pen(), (PenPixel{10, 467}));
-  EXPECT_EQ(errorOf([&] { surface.setWindow(0, 7, 320, 7); }), errors::kIllegalFunctionCall);
+  EXPECT_RUNTIME_ERROR(surface.setWindow(0, 7, 320, 7), errors::kIllegalFunctionCall);
   // Without a window world units are pixels, y downwards, halves to even.
   EXPECT_EQ(surface.mapPoint(2.5f, 3.5f), (PenPixel{2, 4}));
   EXPECT_EQ(surface.mapPoint(-0.5f, 100.4f), (PenPixel{0, 100}));
@@ -160,11 +152,11 @@ TEST_F(PlotSurfaceTest, ResetPutsThePenAtTheCentreAndSwitchesTheWindowOff) {
 TEST_F(PlotSurfaceTest, EveryOperationNeedsARaster) {
   device.raster = false;
   device.calls.clear();
-  EXPECT_EQ(errorOf([&] { surface.setWindow(0, 0, 320, 200); }), errors::kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([&] { surface.setPoint(1, 1, 1); }), errors::kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([&] { surface.drawLine(1, 1, 2, 2, 1); }), errors::kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([&] { surface.lineTo(1, 1, 1); }), errors::kIllegalFunctionCall);
-  EXPECT_EQ(errorOf([&] { surface.drawBox(1, 1, 2, 2, 1); }), errors::kIllegalFunctionCall);
+  EXPECT_RUNTIME_ERROR(surface.setWindow(0, 0, 320, 200), errors::kIllegalFunctionCall);
+  EXPECT_RUNTIME_ERROR(surface.setPoint(1, 1, 1), errors::kIllegalFunctionCall);
+  EXPECT_RUNTIME_ERROR(surface.drawLine(1, 1, 2, 2, 1), errors::kIllegalFunctionCall);
+  EXPECT_RUNTIME_ERROR(surface.lineTo(1, 1, 1), errors::kIllegalFunctionCall);
+  EXPECT_RUNTIME_ERROR(surface.drawBox(1, 1, 2, 2, 1), errors::kIllegalFunctionCall);
   EXPECT_TRUE(device.calls.empty());
   EXPECT_EQ(surface.pen(), (PenPixel{320, 240}));
   // The window set before the raster went away is still the one in force.
