@@ -32,7 +32,7 @@ peak_kb() {  # grid -> peak resident set in KiB
 
 floor=$(time_runs FLOOR.CSV)
 printf '%-28s %8s ms  peak %6s KiB\n' "floor (2x2, frame only)" "$floor" "$(peak_kb FLOOR.CSV)"
-for grid in SMOOTH100.CSV NOISY2000.CSV; do
+for grid in SAMPLE100.CSV SAMPLE2000.CSV SMOOTH100.CSV NOISY2000.CSV; do
   ms=$(time_runs "$grid")
   printf '%-28s %8s ms  peak %6s KiB  (%.2f x floor)\n' "$grid" "$ms" "$(peak_kb "$grid")" \
     "$(awk -v a="$ms" -v b="$floor" 'BEGIN {print a / b}')"
