@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   testing::FakeHostFiles host;
-  testing::FakeFileSpec spec;
-  spec.contents = contents;
-  spec.kind = device ? HostFileKind::kCharacterDevice : HostFileKind::kDisk;
-  host.add("F", spec);
+  testing::FakeFileEntry entry;
+  entry.contents = contents;
+  entry.kind = device ? HostFileKind::kCharacterDevice : HostFileKind::kDisk;
+  host.add("F", entry);
   FileTable files(host);
   files.openForInput("F", 1);
   FieldReader reader(files, 1);

@@ -13,7 +13,7 @@
 namespace gridlevs {
 namespace {
 
-using testing::FakeFileSpec;
+using testing::FakeFileEntry;
 using testing::FakeHostFiles;
 
 // The error openForInput raises, or 0 when it opens.
@@ -99,9 +99,9 @@ TEST(FileTableNames, HostRefusalsAreToldApart) {
   };
   for (const auto& [refusal, error] : cases) {
     FakeHostFiles host;
-    FakeFileSpec spec;
-    spec.refusal = refusal;
-    host.add("F", spec);
+    FakeFileEntry entry;
+    entry.refusal = refusal;
+    host.add("F", entry);
     FileTable files(host);
     EXPECT_EQ(openError(files, "F", 1), error) << static_cast<int>(refusal);
     EXPECT_FALSE(files.isOpen(1));
@@ -147,10 +147,10 @@ TEST(FileTableReading, DiskFilesInBlocksOf512) {
 
 TEST(FileTableReading, CharacterDevicesOneByteAtATime) {
   FakeHostFiles host;
-  FakeFileSpec spec;
-  spec.contents = "12,3";
-  spec.kind = HostFileKind::kCharacterDevice;
-  host.add("P", spec);
+  FakeFileEntry entry;
+  entry.contents = "12,3";
+  entry.kind = HostFileKind::kCharacterDevice;
+  host.add("P", entry);
   FileTable files(host);
   files.openForInput("P", 1);
   EXPECT_EQ(readAll(files, 1), "12,3");
@@ -172,11 +172,11 @@ TEST(FileTableReading, CtrlZEndsTheDataForGood) {
 
 TEST(FileTableReading, PushBackRepeatsOneByte) {
   FakeHostFiles host;
-  FakeFileSpec spec;
-  spec.contents = "XYZ";
+  FakeFileEntry entry;
+  entry.contents = "XYZ";
   for (HostFileKind kind : {HostFileKind::kDisk, HostFileKind::kCharacterDevice}) {
-    spec.kind = kind;
-    host.add("F", spec);
+    entry.kind = kind;
+    host.add("F", entry);
     FileTable files(host);
     files.openForInput("F", 1);
     EXPECT_EQ(files.readByte(1), 'X');
@@ -203,12 +203,12 @@ TEST(FileTableReading, ReadFailuresCloseTheFile) {
   };
   for (const Case& c : cases) {
     FakeHostFiles host;
-    FakeFileSpec spec;
-    spec.contents = std::string(600, '1');
-    spec.kind = c.kind;
-    spec.failingRead = 1;
-    spec.readFailure = c.failure;
-    host.add("F", spec);
+    FakeFileEntry entry;
+    entry.contents = std::string(600, '1');
+    entry.kind = c.kind;
+    entry.failingRead = 1;
+    entry.readFailure = c.failure;
+    host.add("F", entry);
     FileTable files(host);
     files.openForInput("F", 1);
     EXPECT_EQ(files.readByte(1), '1');
@@ -225,9 +225,9 @@ TEST(FileTableReading, ReadFailuresCloseTheFile) {
 
 TEST(FileTableClosing, CloseFailureRaisesLikeARead) {
   FakeHostFiles host;
-  FakeFileSpec spec;
-  spec.closeFailure = ReadFailure::kOther;
-  host.add("F", spec);
+  FakeFileEntry entry;
+  entry.closeFailure = ReadFailure::kOther;
+  host.add("F", entry);
   FileTable files(host);
   files.openForInput("F", 1);
   EXPECT_RUNTIME_ERROR(files.closeFile(1), 75);

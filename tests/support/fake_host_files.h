@@ -15,7 +15,7 @@
 
 namespace gridlevs::testing {
 
-struct FakeFileSpec {
+struct FakeFileEntry {
   std::string contents;
   HostFileKind kind = HostFileKind::kDisk;
   OpenRefusal refusal = OpenRefusal::kNone;  // the open fails with this when set
@@ -27,11 +27,11 @@ struct FakeFileSpec {
 
 class FakeHostFiles : public HostFiles {
  public:
-  void add(std::string name, FakeFileSpec spec) { files_[std::move(name)] = std::move(spec); }
+  void add(std::string name, FakeFileEntry entry) { files_[std::move(name)] = std::move(entry); }
   void add(std::string name, std::string contents) {
-    FakeFileSpec spec;
-    spec.contents = std::move(contents);
-    add(std::move(name), std::move(spec));
+    FakeFileEntry entry;
+    entry.contents = std::move(contents);
+    add(std::move(name), std::move(entry));
   }
 
   OpenResult openForReading(std::string_view name) override {
@@ -51,7 +51,7 @@ class FakeHostFiles : public HostFiles {
  private:
   class File : public HostFile {
    public:
-    File(const FakeFileSpec& spec, FakeHostFiles& owner) : spec_(spec), owner_(owner) {}
+    File(const FakeFileEntry& entry, FakeHostFiles& owner) : spec_(entry), owner_(owner) {}
 
     HostFileKind kind() const override { return spec_.kind; }
     ReadResult read(std::span<std::uint8_t> buffer) override {
@@ -68,13 +68,13 @@ class FakeHostFiles : public HostFiles {
     }
 
    private:
-    FakeFileSpec spec_;
+    FakeFileEntry spec_;
     FakeHostFiles& owner_;
     std::size_t position_ = 0;
     int reads_ = 0;
   };
 
-  std::map<std::string, FakeFileSpec> files_;
+  std::map<std::string, FakeFileEntry> files_;
 };
 
 }  // namespace gridlevs::testing
