@@ -55,13 +55,11 @@ int runInteractive(const CommandLine& line) {
   }
 
   // Where plot mode is shown: asked of the terminal once, now, while nothing else is read.
-  ProbeResult probe;
-  if (streams.outputIsConsole && terminal.input() != nullptr) {
-    probe = probeTerminal(*terminal.input(), STDOUT_FILENO);
-  }
   PresenterSetup setup;
+  if (streams.outputIsConsole && terminal.input() != nullptr) {
+    setup.probe = probeTerminal(*terminal.input(), STDOUT_FILENO);
+  }
   setup.requested = line.screen;
-  setup.probe = probe;
   setup.outputIsTerminal = streams.outputIsConsole;
   setup.snapshot = line.snapshotFile.has_value();
   setup.terminal = terminalOutputForFd(STDOUT_FILENO);
@@ -85,8 +83,14 @@ int runInteractive(const CommandLine& line) {
   if (terminal.input() != nullptr) {
     terminalKeyboard = std::make_unique<TerminalKeyboard>(*terminal.input());
     terminalKeyboard->setBeforeWait(beforeWait);
+    // After a stop and continue, or a change of size: the text, or the picture, shown again.
     terminalKeyboard->setRedraw([&] {
-      if (terminalScreen) terminalScreen->redraw();
+      if (screen.inPlotMode()) {
+        screen.presentAgain();
+      } else if (terminalScreen) {
+        terminalScreen->redraw();
+        terminalScreen->flush();
+      }
     });
     terminalKeyboard->attachSource(presenter.get());
     keyboard = terminalKeyboard.get();

@@ -105,6 +105,12 @@ void ScreenDisplay::beforeInput() {
   }
 }
 
+void ScreenDisplay::presentAgain() {
+  if (!plotMode_) return;
+  presenterChanged_ = {};
+  presenter_.present(raster_, RowSpan{0, Raster::kHeight});
+}
+
 void ScreenDisplay::use() {
   if (displayUsed_) return;
   displayUsed_ = true;

@@ -42,6 +42,10 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
   bool displayUsed() const { return displayUsed_; }
   // The keyboard is about to wait: everything drawn since the last call is presented.
   void beforeInput();
+  // The picture was lost from view (the terminal was used by another program while this one was
+  // stopped, or it changed size): in plot mode the presenter shows it whole again at once. The
+  // snapshot is not written again: its picture has not changed.
+  void presentAgain();
 
   const Raster& raster() const { return raster_; }
   bool inPlotMode() const { return plotMode_; }

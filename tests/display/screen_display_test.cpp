@@ -328,6 +328,20 @@ TEST_F(ScreenDisplayTest, BeforeInputPresentsTheRowsChangedSinceLastTime) {
   EXPECT_EQ(takePresenterLog(), (Calls{"screen present 0..464", "snapshot present 0..464"}));
 }
 
+TEST_F(ScreenDisplayTest, PresentAgainShowsTheWholePictureToThePresenterOnly) {
+  display.presentAgain();  // text mode: nothing to show
+  EXPECT_TRUE(takePresenterLog().empty());
+  enterPlot();
+  display.beforeInput();
+  takePresenterLog();
+  display.plotPixel(3, 30, 2);
+  display.presentAgain();
+  EXPECT_EQ(takePresenterLog(), (Calls{"screen present 0..480"}));
+  EXPECT_EQ(presenter.last.pixels, display.raster().pixels);
+  display.beforeInput();  // the pixel went to the presenter already; the snapshot still wants it
+  EXPECT_EQ(takePresenterLog(), (Calls{"snapshot present 30..31"}));
+}
+
 TEST_F(ScreenDisplayTest, EndInPlotModeWritesTheLastSnapshotThenClearsTheText) {
   enterPlot();
   display.beforeInput();
