@@ -38,6 +38,8 @@ class TerminalScreen : public TextScreen {
   void showCursor(int row, int column, CursorShape shape) override;
   void hideCursor() override;
   void soundBeep() override;
+  // The first use of the display: light grey on black from here on.
+  void useStandardColours() override { useTextColours(); }
   void suspend() override;
   // kClearAndHome clears the screen and homes the cursor; kKeepText leaves the text and puts
   // the cursor at column 1 of the row below the last one written. Both reset the colours, the
