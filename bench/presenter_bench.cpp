@@ -16,13 +16,13 @@
 #include "display/plot_surface.h"
 #include "display/screen_display.h"
 #include "grid/grid.h"
-#include "platform/kitty_presenter.h"
-#include "platform/null_presenter.h"
-#include "platform/sixel_presenter.h"
-#include "platform/stream_screen.h"
-#include "platform/symbols_presenter.h"
+#include "platform/host/stream_screen.h"
+#include "platform/present/kitty_presenter.h"
+#include "platform/present/null_presenter.h"
+#include "platform/present/sixel_presenter.h"
+#include "platform/present/symbols_presenter.h"
 #if GRIDLEVS_HAVE_WINDOW
-#include "platform/window_presenter.h"
+#include "platform/window/window_presenter.h"
 #endif
 
 namespace gridlevs {

@@ -8,9 +8,9 @@
 
 #include "display/pixel_line.h"
 #include "display/screen_display.h"
-#include "platform/null_presenter.h"
-#include "platform/png_encoder.h"
-#include "platform/stream_screen.h"
+#include "platform/host/png_encoder.h"
+#include "platform/host/stream_screen.h"
+#include "platform/present/null_presenter.h"
 
 namespace gridlevs {
 namespace {

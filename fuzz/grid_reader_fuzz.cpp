@@ -6,11 +6,11 @@
 #include <string>
 
 #include "../tests/support/fake_host_files.h"
+#include "base/run_time_error.h"
 #include "files/file_table.h"
 #include "grid/field_reader.h"
 #include "grid/grid_loader.h"
 #include "grid/number_conversion.h"
-#include "session/run_time_error.h"
 
 namespace {
 

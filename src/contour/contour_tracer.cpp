@@ -11,9 +11,9 @@
 #include <source_location>
 #include <utility>
 
-#include "session/arithmetic.h"
-#include "session/exact_arithmetic.h"
-#include "session/run_time_error.h"
+#include "base/arithmetic.h"
+#include "base/exact_arithmetic.h"
+#include "base/run_time_error.h"
 
 namespace gridlevs {
 

@@ -1,6 +1,6 @@
 #include "contour/plot_layout.h"
 
-#include "session/arithmetic.h"
+#include "base/arithmetic.h"
 
 namespace gridlevs {
 

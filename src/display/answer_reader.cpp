@@ -1,7 +1,7 @@
 // The key loop of one answer: batches of waiting characters, the editor's actions, the cursor.
 #include "display/answer_reader.h"
 
-#include "session/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace gridlevs {
 

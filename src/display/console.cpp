@@ -5,9 +5,9 @@
 #include <span>
 #include <utility>
 
+#include "base/run_time_error.h"
 #include "display/answer_reader.h"
 #include "display/answer_rules.h"
-#include "session/run_time_error.h"
 
 namespace gridlevs {
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "session/arithmetic.h"
-#include "session/exact_arithmetic.h"
-#include "session/run_time_error.h"
+#include "base/arithmetic.h"
+#include "base/exact_arithmetic.h"
+#include "base/run_time_error.h"
 
 namespace gridlevs {
 

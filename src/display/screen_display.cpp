@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/run_time_error.h"
 #include "display/font.h"
-#include "session/run_time_error.h"
 
 namespace gridlevs {
 namespace {

@@ -1,7 +1,7 @@
 #include "grid/field_reader.h"
 
+#include "base/run_time_error.h"
 #include "files/file_table.h"
-#include "session/run_time_error.h"
 
 namespace gridlevs {
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "base/arithmetic.h"
+#include "base/run_time_error.h"
 #include "grid/field_reader.h"
-#include "session/arithmetic.h"
-#include "session/run_time_error.h"
 
 namespace gridlevs {
 

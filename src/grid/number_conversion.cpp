@@ -6,8 +6,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "session/arithmetic.h"
-#include "session/run_time_error.h"
+#include "base/arithmetic.h"
+#include "base/run_time_error.h"
 
 namespace gridlevs {
 namespace {

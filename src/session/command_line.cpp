@@ -6,15 +6,6 @@
 namespace gridlevs {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, ScreenMode>, 6> kScreenModes{{
-    {"auto", ScreenMode::kAuto},
-    {"kitty", ScreenMode::kKitty},
-    {"sixel", ScreenMode::kSixel},
-    {"symbols", ScreenMode::kSymbols},
-    {"window", ScreenMode::kWindow},
-    {"none", ScreenMode::kNone},
-}};
-
 // The value of "--name=value" when `argument` is that option; nullopt otherwise.
 std::optional<std::string_view> optionValue(std::string_view argument, std::string_view name) {
   if (!argument.starts_with(name)) return std::nullopt;
@@ -73,13 +64,6 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     line.action = ProgramAction::kDump;
   }
   return line;
-}
-
-std::string_view screenModeName(ScreenMode mode) {
-  for (const auto& [name, value] : kScreenModes) {
-    if (value == mode) return name;
-  }
-  return "auto";
 }
 
 std::string usageText() {

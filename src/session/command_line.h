@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace gridlevs {
+#include "display/screen_mode.h"
 
-enum class ScreenMode : std::uint8_t { kAuto, kKitty, kSixel, kSymbols, kWindow, kNone };
+namespace gridlevs {
 
 enum class ProgramAction : std::uint8_t { kRun, kDump, kHelp, kVersion };
 
@@ -28,8 +28,6 @@ struct UsageError {
 
 // `arguments` excludes the program name. Throws UsageError.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments);
-
-std::string_view screenModeName(ScreenMode mode);
 
 // The --help text.
 std::string usageText();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "session/run_time_error.h"
+#include "base/run_time_error.h"
 
 namespace gridlevs {
 

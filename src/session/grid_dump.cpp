@@ -1,9 +1,9 @@
 #include "session/grid_dump.h"
 
+#include "base/run_time_error.h"
 #include "files/file_table.h"
 #include "grid/grid.h"
 #include "session/frame.h"
-#include "session/run_time_error.h"
 #include "session/startup_dialogue.h"
 
 namespace gridlevs {

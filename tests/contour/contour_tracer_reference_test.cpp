@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/arithmetic.h"
+#include "base/run_time_error.h"
 #include "contour/contour_tracer.h"
-#include "session/arithmetic.h"
-#include "session/run_time_error.h"
 #include "support/recording_plot_device.h"
 #include "support/recording_surface.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "session/run_time_error.h"
+#include "base/run_time_error.h"
 #include "support/recording_plot_device.h"
 #include "support/recording_surface.h"
 #include "support/runtime_error_matchers.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "session/run_time_error.h"
+#include "base/run_time_error.h"
 #include "support/recording_surface.h"
 
 namespace gridlevs {

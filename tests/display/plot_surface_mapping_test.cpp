@@ -11,8 +11,8 @@
 #include <random>
 #include <utility>
 
+#include "base/arithmetic.h"
 #include "display/plot_surface.h"
-#include "session/arithmetic.h"
 #include "support/recording_plot_device.h"
 
 namespace gridlevs {

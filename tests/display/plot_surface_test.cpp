@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "session/run_time_error.h"
+#include "base/run_time_error.h"
 #include "support/recording_plot_device.h"
 #include "support/runtime_error_matchers.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "display/font.h"
-#include "session/run_time_error.h"
 #include "support/fake_text_screen.h"
 
 namespace gridlevs {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "session/run_time_error.h"
+#include "base/run_time_error.h"
 #include "support/fake_host_files.h"
 #include "support/runtime_error_matchers.h"
 

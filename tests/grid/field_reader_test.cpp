@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "files/file_table.h"
-#include "session/run_time_error.h"
 #include "support/fake_host_files.h"
 
 namespace gridlevs {

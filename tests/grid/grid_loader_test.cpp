@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "base/run_time_error.h"
 #include "files/file_table.h"
 #include "grid/field_reader.h"
-#include "session/run_time_error.h"
 #include "session/startup_dialogue.h"
 #include "support/fake_host_files.h"
 #include "support/runtime_error_matchers.h"

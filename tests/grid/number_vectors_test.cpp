@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_time_error.h"
 #include "files/file_table.h"
 #include "grid/field_reader.h"
 #include "grid/grid_loader.h"
-#include "session/run_time_error.h"
 #include "support/fake_host_files.h"
 
 namespace gridlevs {

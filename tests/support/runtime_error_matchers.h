@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "session/run_time_error.h"
+#include "base/run_time_error.h"
 
 // Runs `statement` and expects it to raise RunTimeError `expected_number`, with that number's text.
 #define EXPECT_RUNTIME_ERROR(statement, expected_number)                                         \

@@ -1,0 +1,228 @@
+#include "platform/host/posix_host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "platform/host/cp437.h"
+
+namespace gridlevs {
+namespace {
+
+class PosixFile : public HostFile {
+ public:
+  PosixFile(int fd, HostFileKind kind) : fd_(fd), kind_(kind) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  HostFileKind kind() const override { return kind_; }
+
+  ReadResult read(std::span<std::uint8_t> buffer) override {
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+      if (count >= 0) return {static_cast<std::size_t>(count), ReadFailure::kNone};
+      if (errno == EINTR) continue;
+      // A mandatory lock makes a read fail with EAGAIN.
+      const bool locked = errno == EAGAIN || errno == EWOULDBLOCK;
+      return {0, locked ? ReadFailure::kSharingViolation : ReadFailure::kOther};
+    }
+  }
+
+  ReadFailure close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    // After EINTR the descriptor is gone on this system: nothing to retry.
+    if (::close(fd) != 0 && errno != EINTR) return ReadFailure::kOther;
+    return ReadFailure::kNone;
+  }
+
+ private:
+  int fd_;
+  HostFileKind kind_;
+};
+
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entry of `directory` that matches `name` ignoring letter case; of several, the first in
+// byte order, so the choice does not depend on the order the directory lists them in.
+std::optional<std::string> matchInDirectory(const std::string& directory, std::string_view name) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (!sameIgnoringCase(candidate, name)) continue;
+    if (!best || candidate < *best) best = std::string(candidate);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+std::string join(const std::string& directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  if (directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+int openReadOnly(const std::string& path) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+OpenRefusal refusalFor(int error) {
+  switch (error) {
+    case ENOENT:
+      return OpenRefusal::kNotFound;
+    case ENOTDIR:
+      return OpenRefusal::kPathNotFound;
+    case EACCES:
+    case EPERM:
+      return OpenRefusal::kAccessDenied;
+    case EISDIR:
+      return OpenRefusal::kIsDirectory;
+    case ETXTBSY:
+    case EAGAIN:
+      return OpenRefusal::kSharingViolation;
+    case ENAMETOOLONG:
+      return OpenRefusal::kNameTooLong;
+    case ENXIO:
+    case ENODEV:
+      return OpenRefusal::kUnknownUnit;
+    case EIO:
+      return OpenRefusal::kDeviceFailure;
+    default:
+      return OpenRefusal::kOther;
+  }
+}
+
+}  // namespace
+
+std::string hostPathFor(std::string_view cp437Name) {
+  std::string path;
+  path.reserve(cp437Name.size());
+  for (char c : cp437Name) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (c == '\\') {
+      path += '/';
+    } else if (code < 0x7F) {
+      path += c;
+    } else {
+      appendUtf8(path, cp437ToUnicode(code));
+    }
+  }
+  return path;
+}
+
+std::string cp437NameFromHost(std::string_view utf8Name) {
+  std::string name;
+  std::size_t i = 0;
+  while (i < utf8Name.size()) {
+    const auto lead = static_cast<std::uint8_t>(utf8Name[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t codePoint = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    bool valid = lead < 0x80 || length > 1;
+    for (int k = 1; k < length; ++k) {
+      const std::size_t at = i + static_cast<std::size_t>(k);
+      const auto next = at < utf8Name.size() ? static_cast<std::uint8_t>(utf8Name[at]) : 0;
+      valid = valid && (next & 0xC0) == 0x80;
+      codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    i += valid ? static_cast<std::size_t>(length) : 1;
+    if (!valid) {
+      name += '?';
+    } else if (codePoint < 0x7F) {
+      name += static_cast<char>(codePoint);
+    } else {
+      const std::optional<std::uint8_t> code = cp437FromUnicode(codePoint);
+      name += code ? static_cast<char>(*code) : '?';
+    }
+  }
+  return name;
+}
+
+CaseLookup findIgnoringCase(const std::string& path) {
+  std::vector<std::string_view> components;
+  const std::string_view whole(path);
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    std::size_t end = whole.find('/', start);
+    if (end == std::string_view::npos) end = whole.size();
+    components.push_back(whole.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string resolved = path.starts_with('/') ? "/" : "";
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string_view name = components[i];
+    const bool last = i + 1 == components.size();
+    if (name.empty()) continue;  // a doubled, leading or trailing slash
+    if (!resolved.empty() && resolved.back() != '/' && !isDirectory(resolved)) {
+      return {path, OpenRefusal::kPathNotFound};
+    }
+    std::string candidate = join(resolved, name);
+    if (name != "." && name != ".." && !exists(candidate)) {
+      const std::optional<std::string> match = matchInDirectory(resolved, name);
+      if (!match) return {path, last ? OpenRefusal::kNotFound : OpenRefusal::kPathNotFound};
+      candidate = join(resolved, *match);
+    }
+    resolved = std::move(candidate);
+  }
+  if (path.ends_with('/')) resolved += '/';
+  return {resolved, OpenRefusal::kNone};
+}
+
+OpenResult PosixHostFiles::openForReading(std::string_view name) {
+  std::string path = hostPathFor(name);
+  int fd = openReadOnly(path);
+  if (fd < 0 && errno == ENOENT) {
+    const CaseLookup lookup = findIgnoringCase(path);
+    if (lookup.missing != OpenRefusal::kNone) return {nullptr, lookup.missing};
+    fd = openReadOnly(lookup.path);
+  }
+  if (fd < 0) return {nullptr, refusalFor(errno)};
+
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const OpenRefusal refusal = refusalFor(errno);
+    ::close(fd);
+    return {nullptr, refusal};
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return {nullptr, OpenRefusal::kIsDirectory};
+  }
+  // Terminals, pipes and sockets deliver bytes as they come: read them one at a time.
+  const bool stream = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+  return {std::make_unique<PosixFile>(
+              fd, stream ? HostFileKind::kCharacterDevice : HostFileKind::kDisk),
+          OpenRefusal::kNone};
+}
+
+}  // namespace gridlevs

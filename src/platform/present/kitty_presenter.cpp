@@ -1,0 +1,59 @@
+#include "platform/present/kitty_presenter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/png_encoder.h"
+#include "platform/present/base64.h"
+
+namespace gridlevs {
+
+namespace {
+
+constexpr std::string_view kDeleteImage = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+
+}  // namespace
+
+void appendKittyFrame(const Raster& raster, std::string& out) {
+  std::vector<std::uint8_t> png;
+  encodePng(raster, png, 1);
+  std::string payload;
+  appendBase64(png.data(), png.size(), payload);
+  out += "\x1b[H";
+  std::size_t at = 0;
+  do {
+    const std::size_t length = std::min(kKittyChunk, payload.size() - at);
+    const bool last = at + length == payload.size();
+    out += at == 0 ? "\x1b_Ga=T,f=100,i=1,p=1,q=2,C=1," : "\x1b_G";
+    out += last ? "m=0;" : "m=1;";
+    out.append(payload, at, length);
+    out += "\x1b\\";
+    at += length;
+  } while (at < payload.size());
+}
+
+bool KittyPresenter::begin() {
+  if (!output_.write) return false;
+  output_.addRestore(kDeleteImage);
+  return true;
+}
+
+void KittyPresenter::present(const Raster& raster, RowSpan /*changed*/) {
+  // The first frame clears the text screen: by then the text mode's last bytes are out. The
+  // cursor is hidden in every frame, whatever else was written meanwhile.
+  frame_ = shown_ ? "\x1b[?25l" : "\x1b[?25l\x1b[2J";
+  shown_ = true;
+  appendKittyFrame(raster, frame_);
+  output_.write(frame_);
+}
+
+void KittyPresenter::end() {
+  if (!shown_) return;
+  shown_ = false;
+  std::string bytes(kDeleteImage);
+  bytes += "\x1b[?25h";
+  output_.write(bytes);
+}
+
+}  // namespace gridlevs

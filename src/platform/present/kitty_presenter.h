@@ -1,0 +1,35 @@
+// Plot mode as one image in a terminal that speaks the kitty graphics protocol.
+//
+// Sends: per frame ESC[?25l (cursor hidden; ESC[2J too on the first), ESC[H and
+// ESC_Ga=T,f=100,i=1,p=1,q=2,C=1,m=1;<base64 PNG chunk>ESC\ followed by ESC_Gm=1;<chunk>ESC\ ...
+// with m=0 on the last chunk; at the end ESC_Ga=d,d=I,i=1,q=2ESC\ ESC[?25h.
+#pragma once
+
+#include <string>
+
+#include "display/presenter.h"
+#include "platform/terminal/graphics_probe.h"
+
+namespace gridlevs {
+
+inline constexpr std::size_t kKittyChunk = 4096;  // base64 characters per escape sequence
+
+// Appends the escape sequences that put `raster` on the screen as image 1, placement 1, at the
+// cursor, at its own pixel size; a new frame replaces the last.
+void appendKittyFrame(const Raster& raster, std::string& out);
+
+class KittyPresenter final : public Presenter {
+ public:
+  explicit KittyPresenter(TerminalOutput output) : output_(std::move(output)) {}
+
+  bool begin() override;
+  void present(const Raster& raster, RowSpan changed) override;
+  void end() override;
+
+ private:
+  TerminalOutput output_;
+  std::string frame_;
+  bool shown_ = false;
+};
+
+}  // namespace gridlevs

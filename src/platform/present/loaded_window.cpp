@@ -1,0 +1,103 @@
+#include "platform/present/loaded_window.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace gridlevs {
+namespace {
+
+bool variableSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Where the module may stand: beside the program (a build tree), then in the library folder
+// the program was installed with. Only places fixed by the program's own location, never a
+// name from the environment or the working directory.
+std::vector<std::filesystem::path> modulePlaces() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return {};
+  const std::filesystem::path folder = program.parent_path();
+  std::vector<std::filesystem::path> places{folder / kWindowModuleFile};
+#ifdef GRIDLEVS_WINDOW_MODULE_DIR
+  places.push_back(folder / GRIDLEVS_WINDOW_MODULE_DIR / kWindowModuleFile);
+#endif
+  return places;
+}
+
+const WindowModule* openModule(const std::string& path, std::string& failure) {
+  // Never unloaded: SDL may leave threads of its own behind.
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* reason = ::dlerror();
+    failure = reason != nullptr ? reason : "cannot load " + path;
+    return nullptr;
+  }
+  using Entry = const WindowModule* (*)();
+  auto entry = reinterpret_cast<Entry>(::dlsym(handle, kWindowModuleEntry));
+  const WindowModule* module = entry != nullptr ? entry() : nullptr;
+  if (module == nullptr || module->version != kWindowModuleVersion) {
+    failure = path + " is not a window module of this version";
+    return nullptr;
+  }
+  return module;
+}
+
+}  // namespace
+
+const WindowModule* loadWindowModule(const std::string& path, std::string& failure) {
+  if (!path.empty()) return openModule(path, failure);
+  static std::string lastFailure;
+  static const WindowModule* const loaded = [] {
+    lastFailure = "the window module (" + std::string(kWindowModuleFile) + ") was not found";
+    for (const auto& place : modulePlaces()) {
+      std::error_code failed;
+      if (!std::filesystem::exists(place, failed)) continue;
+      return openModule(place.string(), lastFailure);
+    }
+    return static_cast<const WindowModule*>(nullptr);
+  }();
+  if (loaded == nullptr) failure = lastFailure;
+  return loaded;
+}
+
+LoadedWindow::~LoadedWindow() {
+  if (window_ != nullptr) module_->destroy(window_);
+}
+
+bool LoadedWindow::displayNamed() {
+  return variableSet("DISPLAY") || variableSet("WAYLAND_DISPLAY");
+}
+
+bool LoadedWindow::begin() {
+  if (!displayNamed()) {
+    failure_ = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return false;
+  }
+  if (window_ == nullptr) {
+    module_ = loadWindowModule("", failure_);
+    if (module_ == nullptr) return false;
+    window_ = module_->create();
+    keys_ = module_->keys(window_);
+  }
+  return window_->begin();
+}
+
+void LoadedWindow::present(const Raster& raster, RowSpan changed) {
+  if (window_ != nullptr) window_->present(raster, changed);
+}
+
+void LoadedWindow::end() {
+  if (window_ != nullptr) window_->end();
+}
+
+void LoadedWindow::pump(std::deque<Key>& keys) {
+  if (keys_ != nullptr) keys_->pump(keys);
+}
+
+}  // namespace gridlevs

@@ -1,0 +1,89 @@
+// Which presenter shows plot mode: the one --screen asks for, or under auto the first that works
+// here of kitty graphics, sixel, a window and the symbols view (standard output a terminal), or of
+// a window and nothing (standard output redirected, with --snapshot).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "display/keyboard.h"
+#include "display/presenter.h"
+#include "display/screen_mode.h"
+#include "platform/host/cp437.h"
+#include "platform/key_source.h"
+#include "platform/present/symbols_presenter.h"
+#include "platform/terminal/graphics_probe.h"
+
+namespace gridlevs {
+
+struct PresenterSetup {
+  ScreenMode requested = ScreenMode::kAuto;
+  ProbeResult probe;              // probeTerminal's answer (all false when not probed)
+  bool outputIsTerminal = false;  // standard output is a terminal
+  bool snapshot = false;          // --snapshot was given
+  TerminalOutput terminal;        // standard output, when it is a terminal
+  SymbolsStyle symbols;           // colours and characters of the symbols view
+};
+
+// The presenter of the run. Its begin() takes the first candidate whose begin() works and
+// refuses plot mode (error 5) when none does; everything after goes to that one. As a key
+// source it passes on the window's keys while the window is the one in use.
+class ChosenPresenter final : public Presenter, public KeySource {
+ public:
+  explicit ChosenPresenter(std::vector<std::unique_ptr<Presenter>> candidates)
+      : candidates_(std::move(candidates)) {}
+
+  bool begin() override;
+  void present(const Raster& raster, RowSpan changed) override;
+  void end() override;
+  void pump(std::deque<Key>& keys) override;
+
+  // The presenter in use since begin(), or null.
+  Presenter* active() const { return active_; }
+  // Whether the one in use has keys of its own (a window).
+  bool hasKeys() const { return keys_ != nullptr; }
+  // The presenters tried by begin(), in order.
+  const std::vector<std::unique_ptr<Presenter>>& candidates() const { return candidates_; }
+
+ private:
+  std::vector<std::unique_ptr<Presenter>> candidates_;
+  Presenter* active_ = nullptr;
+  KeySource* keys_ = nullptr;
+};
+
+std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup);
+
+// The kind of a presenter made here: "kitty", "sixel", "symbols", "window", "none",
+// "unavailable".
+std::string_view presenterName(const Presenter& presenter);
+
+// Whether this build has the window presenter.
+bool windowSupportBuilt();
+
+// The keyboard when standard input is not a terminal: the bytes of standard input as the
+// `stream` keyboard reads them, and, while a window shows plot mode, the window's keys as well,
+// whichever comes first. The end of standard input is the end of input, window or not.
+class StreamAndWindowKeyboard final : public Keyboard {
+ public:
+  StreamAndWindowKeyboard(Keyboard& stream, ChosenPresenter& presenter)
+      : stream_(stream), presenter_(presenter) {}
+
+  // Called at every readKey, window or not, as the terminal keyboard does (the display
+  // presents); the stream keyboard's own hook can stay unset.
+  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+
+  Key readKey() override;
+  bool keyWaiting() override;
+  void discardTypeAhead() override;
+
+ private:
+  Keyboard& stream_;
+  ChosenPresenter& presenter_;
+  std::function<void()> beforeWait_;
+  std::deque<Key> keys_;
+  bool streamEnded_ = false;
+};
+
+}  // namespace gridlevs

@@ -1,0 +1,92 @@
+#include "platform/present/sixel_encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+namespace gridlevs {
+
+namespace {
+
+constexpr int kBand = 6;
+constexpr int kColours = 16;
+
+void appendNumber(int value, std::string& out) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+// One run of `count` equal sixels: repeated as they are when short, as !count<char> when long.
+void appendRun(char sixel, int count, std::string& out) {
+  if (count > 3) {
+    out += '!';
+    appendNumber(count, out);
+    out += sixel;
+    return;
+  }
+  out.append(static_cast<std::size_t>(count), sixel);
+}
+
+}  // namespace
+
+void appendSixel(const Raster& raster, std::string& out) {
+  out += "\x1bP0;1;0q\"1;1;";
+  appendNumber(Raster::kWidth, out);
+  out += ';';
+  appendNumber(Raster::kHeight, out);
+  for (int colour = 0; colour < kColours; ++colour) {
+    const Rgb& rgb = kPalette[static_cast<std::size_t>(colour)];
+    out += '#';
+    appendNumber(colour, out);
+    out += ";2;";
+    appendNumber(sixelPercent(rgb.red), out);
+    out += ';';
+    appendNumber(sixelPercent(rgb.green), out);
+    out += ';';
+    appendNumber(sixelPercent(rgb.blue), out);
+  }
+
+  // For each colour of a band, one 6-bit column mask per pixel column.
+  std::array<std::array<std::uint8_t, Raster::kWidth>, kColours> masks{};
+  for (int top = 0; top < Raster::kHeight; top += kBand) {
+    const int rows = std::min(kBand, Raster::kHeight - top);
+    std::uint16_t present = 0;
+    for (auto& mask : masks) mask.fill(0);
+    for (int row = 0; row < rows; ++row) {
+      const std::uint8_t* pixels =
+          &raster.pixels[static_cast<std::size_t>(top + row) * Raster::kWidth];
+      const auto bit = static_cast<std::uint8_t>(1u << row);
+      for (int x = 0; x < Raster::kWidth; ++x) {
+        const int colour = pixels[x] & 0x0F;
+        masks[static_cast<std::size_t>(colour)][static_cast<std::size_t>(x)] |= bit;
+        present = static_cast<std::uint16_t>(present | (1u << colour));
+      }
+    }
+    bool firstColour = true;
+    for (int colour = 0; colour < kColours; ++colour) {
+      if ((present & (1u << colour)) == 0) continue;
+      if (!firstColour) out += '$';
+      firstColour = false;
+      out += '#';
+      appendNumber(colour, out);
+      const auto& mask = masks[static_cast<std::size_t>(colour)];
+      // Empty sixels at the end of the line are left out: the carriage return skips them.
+      int end = Raster::kWidth;
+      while (end > 0 && mask[static_cast<std::size_t>(end - 1)] == 0) --end;
+      int x = 0;
+      while (x < end) {
+        const std::uint8_t value = mask[static_cast<std::size_t>(x)];
+        int run = 1;
+        while (x + run < end && mask[static_cast<std::size_t>(x + run)] == value) ++run;
+        appendRun(static_cast<char>('?' + value), run, out);
+        x += run;
+      }
+    }
+    if (top + kBand < Raster::kHeight) out += '-';  // no move below the last band
+  }
+  out += "\x1b\\";
+}
+
+}  // namespace gridlevs

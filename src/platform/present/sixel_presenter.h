@@ -1,0 +1,35 @@
+// Plot mode as a sixel image at the top left of a terminal that shows sixel graphics.
+//
+// Sends: with the first frame ESC[?80h (sixel scrolling off: the image sits at the top left and
+// is clipped, never scrolled) and ESC[2J; with every frame ESC[?25l (the terminal's cursor would
+// overwrite pixels) and the image of sixel_encoder.h; at the end ESC[?80l ESC[?25h.
+#pragma once
+
+#include <string>
+
+#include "display/presenter.h"
+#include "platform/terminal/graphics_probe.h"
+
+namespace gridlevs {
+
+class SixelPresenter final : public Presenter {
+ public:
+  // `cell` is the size of a text cell in pixels (0 x 0 when unknown).
+  SixelPresenter(TerminalOutput output, PixelSize cell) : output_(std::move(output)), cell_(cell) {}
+
+  // The terminal's pixel area holds 640 x 480 and one text row more. An area that no answer
+  // tells is taken to fit.
+  static bool fits(const TerminalSize& size, PixelSize cell);
+
+  bool begin() override;
+  void present(const Raster& raster, RowSpan changed) override;
+  void end() override;
+
+ private:
+  TerminalOutput output_;
+  PixelSize cell_;
+  std::string frame_;
+  bool shown_ = false;
+};
+
+}  // namespace gridlevs

@@ -1,0 +1,359 @@
+// Raw mode, the restore path and the signal handlers. The state the handlers use is plain
+// static data, prepared before the handlers are installed.
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace gridlevs {
+namespace {
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
+                                 SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGTTOU};
+constexpr std::size_t kRestoreCapacity = 4096;
+
+// The standard restore bytes: colours, cursor visible, scroll region (the cursor saved and put
+// back, since resetting the region homes it), the terminal's own cursor shape.
+constexpr std::string_view kStandardRestore =
+    "\x1b[0m\x1b[?25h\x1b"
+    "7\x1b[r\x1b"
+    "8\x1b[0 q";
+// xterm: save "meta sends escape", set it; restored by the matching restore byte string.
+constexpr std::string_view kMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kMetaRestore = "\x1b[?1036r";
+
+termios g_savedModes;
+termios g_rawModes;
+int g_inFd = STDIN_FILENO;
+int g_outFd = STDOUT_FILENO;
+volatile sig_atomic_t g_rawWanted = 0;  // raw mode belongs to the run (until restore)
+volatile sig_atomic_t g_rawActive = 0;  // the terminal is in raw mode now
+volatile sig_atomic_t g_outputTerminal = 0;
+volatile sig_atomic_t g_bytesPending = 0;  // restore bytes to write at the next restore
+char g_restoreBytes[kRestoreCapacity];
+volatile sig_atomic_t g_restoreLength = 0;
+volatile sig_atomic_t g_redrawRequested = 0;
+volatile sig_atomic_t g_resizeRequested = 0;
+bool g_sessionOpen = false;
+
+struct sigaction g_previousFatal[std::size(kFatalSignals)];
+struct sigaction g_previousOther[std::size(kOtherSignals)];
+
+void writeAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// The one place that gives the terminal back. Async-signal-safe.
+void restoreTerminalNow() {
+  if (g_bytesPending) {
+    g_bytesPending = 0;
+    writeAll(g_outFd, g_restoreBytes, static_cast<std::size_t>(g_restoreLength));
+  }
+  if (g_rawActive) {
+    g_rawActive = 0;
+    tcsetattr(g_inFd, TCSADRAIN, &g_savedModes);
+  }
+}
+
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kFatalSignals) sigaddset(&set, s);
+  for (int s : kOtherSignals) sigaddset(&set, s);
+  return set;
+}
+
+void onFatalSignal(int signal) {
+  int savedErrno = errno;
+  restoreTerminalNow();
+  // SA_RESETHAND has made the action the default again: the signal, blocked while this handler
+  // runs, is delivered with it as soon as the handler returns (a fault is simply met again).
+  raise(signal);
+  errno = savedErrno;
+}
+
+void installStopHandler();
+
+void onStop(int) {
+  int savedErrno = errno;
+  restoreTerminalNow();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // left blocked, the process would spin, not stop
+  raise(SIGTSTP);
+  // Continued: SIGCONT's handler has taken raw mode back.
+  installStopHandler();
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  int savedErrno = errno;
+  // In the background the terminal stays as the shell has it and nothing is drawn; the next
+  // read stops the process (SIGTTIN), and the SIGCONT of the shell's fg brings it back here.
+  bool foreground = tcgetpgrp(g_outputTerminal ? g_outFd : g_inFd) == getpgrp();
+  if (g_rawWanted && foreground && tcsetattr(g_inFd, TCSADRAIN, &g_rawModes) == 0) {
+    g_rawActive = 1;
+  }
+  if (foreground && (g_rawWanted || g_outputTerminal)) {
+    if (g_outputTerminal) g_bytesPending = 1;
+    g_redrawRequested = 1;
+  }
+  errno = savedErrno;
+}
+
+void onResize(int) {
+  g_resizeRequested = 1;
+}
+
+void installStopHandler() {
+  struct sigaction action {};
+  action.sa_handler = onStop;
+  action.sa_mask = handledSignals();
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+void installHandlers(bool jobControl) {
+  struct sigaction action {};
+  action.sa_handler = onFatalSignal;
+  action.sa_mask = handledSignals();
+  action.sa_flags = SA_RESETHAND;
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    sigaction(kFatalSignals[i], &action, &g_previousFatal[i]);
+  }
+  for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
+    sigaction(kOtherSignals[i], nullptr, &g_previousOther[i]);
+  }
+  if (jobControl) installStopHandler();
+  struct sigaction other {};
+  other.sa_mask = handledSignals();
+  other.sa_handler = onContinue;
+  sigaction(SIGCONT, &other, nullptr);
+  other.sa_handler = onResize;
+  other.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &other, nullptr);
+  other.sa_handler = SIG_IGN;
+  other.sa_flags = 0;
+  sigaction(SIGTTOU, &other, nullptr);
+}
+
+void removeHandlers() {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    sigaction(kFatalSignals[i], &g_previousFatal[i], nullptr);
+  }
+  for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
+    sigaction(kOtherSignals[i], &g_previousOther[i], nullptr);
+  }
+}
+
+void appendRestoreBytes(std::string_view bytes) {
+  auto length = static_cast<std::size_t>(g_restoreLength);
+  if (length + bytes.size() > kRestoreCapacity) {
+    throw std::length_error("terminal restore sequences too long");
+  }
+  std::memcpy(g_restoreBytes + length, bytes.data(), bytes.size());
+  g_restoreLength = static_cast<sig_atomic_t>(length + bytes.size());
+}
+
+// Blocks the handled signals for the life of the object.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t set = handledSignals();
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
+
+WindowSize queryWindowSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
+  return {std::clamp<int>(size.ws_row, 2, 255), std::clamp<int>(size.ws_col, 1, 255)};
+}
+
+std::optional<CellPosition> takeCursorReport(std::string& bytes) {
+  for (std::size_t start = bytes.find("\x1b["); start != std::string::npos;
+       start = bytes.find("\x1b[", start + 1)) {
+    std::size_t i = start + 2;
+    int values[2] = {0, 0};
+    bool ok = true;
+    for (int k = 0; k < 2 && ok; ++k) {
+      std::size_t digits = 0;
+      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && digits < 6) {
+        values[k] = values[k] * 10 + (bytes[i] - '0');
+        ++i;
+        ++digits;
+      }
+      char expected = k == 0 ? ';' : 'R';
+      ok = digits > 0 && i < bytes.size() && bytes[i] == expected;
+      ++i;
+    }
+    if (!ok) continue;
+    bytes.erase(start, i - start);
+    return CellPosition{values[0], values[1]};
+  }
+  return std::nullopt;
+}
+
+std::optional<CellPosition> queryCursorPosition(TtyInput& input, int outFd,
+                                                std::chrono::milliseconds timeout) {
+  writeAll(outFd, "\x1b[6n", 4);
+  std::string bytes = input.readRawBytes(timeout, [](std::string_view seen) {
+    std::string copy(seen);
+    return takeCursorReport(copy).has_value();
+  });
+  std::optional<CellPosition> position = takeCursorReport(bytes);
+  input.pushTypeAhead(bytes);
+  return position;
+}
+
+TerminalSession::TerminalSession(ConsoleStreams streams) : streams_(streams) {
+  if (g_sessionOpen) throw std::logic_error("one terminal session per process");
+  g_sessionOpen = true;
+  g_restoreLength = 0;
+  g_bytesPending = 0;
+  g_rawActive = 0;
+  g_rawWanted = 0;
+  g_outputTerminal = streams.outputIsConsole ? 1 : 0;
+  g_redrawRequested = 0;
+  g_resizeRequested = 0;
+
+  SignalBlock block;
+  if (streams.inputIsConsole && tcgetattr(g_inFd, &g_savedModes) == 0) {
+    g_rawModes = g_savedModes;
+    g_rawModes.c_iflag &=
+        ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | BRKINT | ISTRIP | PARMRK);
+    g_rawModes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    g_rawModes.c_cflag = (g_rawModes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+    g_rawModes.c_cc[VMIN] = 1;
+    g_rawModes.c_cc[VTIME] = 0;
+    if (tcsetattr(g_inFd, TCSADRAIN, &g_rawModes) == 0) {
+      g_rawWanted = 1;
+      g_rawActive = 1;
+    }
+    input_ = std::make_unique<TtyInput>(g_inFd);
+  }
+  if (streams.outputIsConsole) {
+    appendRestoreBytes(kStandardRestore);
+    if (streams.inputIsConsole) {
+      writeAll(g_outFd, kMetaSendsEscape.data(), kMetaSendsEscape.size());
+      appendRestoreBytes(kMetaRestore);
+    }
+    g_bytesPending = 1;
+  }
+  installHandlers(g_rawWanted != 0);
+}
+
+TerminalSession::~TerminalSession() {
+  restore();
+  SignalBlock block;
+  removeHandlers();
+  g_sessionOpen = false;
+}
+
+WindowSize TerminalSession::windowSize() const {
+  if (!streams_.outputIsConsole) return {};
+  return queryWindowSize(g_outFd);
+}
+
+namespace {
+
+// Standard input is redirected but standard output is a terminal: the cursor is asked through
+// the controlling terminal, if it is the terminal of standard output, with echo and line
+// editing off for the moment of the question (the restore path knows, should a signal come).
+// Keys typed before the question are read with the answer and lost: they were not the
+// program's input.
+std::optional<CellPosition> askThroughControllingTerminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  termios modes{};
+  std::optional<CellPosition> position;
+  // tcgetpgrp answers only for the controlling terminal: standard output is that terminal, and
+  // the process is in its foreground.
+  if (tcgetpgrp(g_outFd) == getpgrp() && tcgetattr(fd, &modes) == 0) {
+    termios quiet = modes;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    {
+      SignalBlock block;
+      g_savedModes = modes;
+      g_inFd = fd;
+      if (tcsetattr(fd, TCSADRAIN, &quiet) == 0) g_rawActive = 1;
+    }
+    if (g_rawActive) {
+      TtyInput input(fd);
+      position = queryCursorPosition(input, g_outFd);
+    }
+    SignalBlock block;
+    if (g_rawActive) tcsetattr(fd, TCSADRAIN, &modes);
+    g_rawActive = 0;
+    g_inFd = STDIN_FILENO;
+  }
+  close(fd);
+  return position;
+}
+
+}  // namespace
+
+CellPosition TerminalSession::cursorPosition() {
+  WindowSize size = windowSize();
+  CellPosition fallback{size.rows, 1};
+  if (!streams_.outputIsConsole) return fallback;
+  std::optional<CellPosition> position =
+      input_ ? queryCursorPosition(*input_, g_outFd) : askThroughControllingTerminal();
+  if (!position) return fallback;
+  return {std::clamp(position->row, 1, size.rows), std::clamp(position->column, 1, size.columns)};
+}
+
+void TerminalSession::addRestoreSequence(std::string_view bytes) {
+  if (!streams_.outputIsConsole) return;
+  SignalBlock block;
+  appendRestoreBytes(bytes);
+}
+
+void TerminalSession::restore() {
+  SignalBlock block;
+  g_rawWanted = 0;
+  restoreTerminalNow();
+}
+
+bool TerminalSession::takeRedrawRequest() {
+  if (!g_redrawRequested) return false;
+  g_redrawRequested = 0;
+  return true;
+}
+
+bool TerminalSession::takeResizeRequest() {
+  if (!g_resizeRequested) return false;
+  g_resizeRequested = 0;
+  return true;
+}
+
+}  // namespace gridlevs

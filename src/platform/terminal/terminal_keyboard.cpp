@@ -1,0 +1,80 @@
+// The terminal keyboard's wait loop.
+#include "platform/terminal/terminal_keyboard.h"
+
+#include <algorithm>
+
+#include "platform/terminal/terminal.h"
+
+namespace gridlevs {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+void TerminalKeyboard::decodePending() {
+  std::string& bytes = input_.pending();
+  if (!bytes.empty()) {
+    for (char c : bytes) decoder_.feed(static_cast<std::uint8_t>(c), keys_);
+    bytes.clear();
+    if (decoder_.pending()) escapeSince_ = Clock::now();
+  }
+  if (decoder_.pending() && Clock::now() - escapeSince_ >= kEscapeTimeout) decoder_.flush(keys_);
+  if (input_.ended() && keys_.empty()) {
+    decoder_.flush(keys_);
+    if (keys_.empty()) keys_.push_back({KeyCode::kEndOfInput});  // the terminal is gone
+  }
+}
+
+void TerminalKeyboard::pumpSource() {
+  if (source_ != nullptr) source_->pump(keys_);
+}
+
+bool TerminalKeyboard::checkRequests() {
+  bool redraw = TerminalSession::takeRedrawRequest();
+  bool resize = TerminalSession::takeResizeRequest();
+  if (!(redraw || resize)) return false;
+  if (redraw_) redraw_();
+  return true;
+}
+
+Key TerminalKeyboard::readKey() {
+  if (beforeWait_) beforeWait_();
+  for (;;) {
+    decodePending();
+    pumpSource();
+    if (!keys_.empty()) {
+      Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (checkRequests() && beforeWait_) beforeWait_();
+    milliseconds timeout{-1};
+    if (decoder_.pending()) {
+      auto left = kEscapeTimeout - (Clock::now() - escapeSince_);
+      timeout = std::max(milliseconds(0),
+                         std::chrono::duration_cast<milliseconds>(left) + milliseconds(1));
+    }
+    if (source_ != nullptr && (timeout.count() < 0 || timeout > kSourcePollInterval)) {
+      timeout = kSourcePollInterval;
+    }
+    input_.fill(timeout);
+  }
+}
+
+bool TerminalKeyboard::keyWaiting() {
+  if (keys_.empty()) {
+    input_.fill(milliseconds(0));
+    decodePending();
+    pumpSource();
+  }
+  return !keys_.empty() || decoder_.pending();
+}
+
+void TerminalKeyboard::discardTypeAhead() {
+  input_.drain();
+  input_.pending().clear();
+  decoder_.reset();
+  pumpSource();
+  keys_.clear();
+}
+
+}  // namespace gridlevs

@@ -1,0 +1,56 @@
+// The keyboard when standard input is a terminal: the bytes it sends, decoded into keys and
+// kept in a type-ahead queue, joined by the keys of any other attached source (a window).
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+
+#include "display/keyboard.h"
+#include "platform/key_source.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/tty_input.h"
+
+namespace gridlevs {
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
+  static constexpr std::chrono::milliseconds kEscapeTimeout{50};
+  // How often an attached key source is pumped while the keyboard waits.
+  static constexpr std::chrono::milliseconds kSourcePollInterval{10};
+
+  explicit TerminalKeyboard(TtyInput& input) : input_(input) {}
+
+  Key readKey() override;
+  bool keyWaiting() override;
+  // Throws away the queued keys, the bytes read but not decoded, what the terminal holds
+  // already, and the keys an attached source has.
+  void discardTypeAhead() override;
+
+  // Called at every readKey before a key is taken (the display presents what it drew).
+  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+  // Called while waiting when the process was continued after a stop or the window changed
+  // size (the display draws the screen again); then the before-wait hook runs again.
+  void setRedraw(std::function<void()> hook) { redraw_ = std::move(hook); }
+  // Another source of keys, pumped while the keyboard waits; null detaches it.
+  void attachSource(KeySource* source) { source_ = source; }
+
+  TtyInput& input() { return input_; }
+
+ private:
+  // Decodes the pending bytes; a lone ESC is decided once kEscapeTimeout has passed.
+  void decodePending();
+  void pumpSource();
+  bool checkRequests();
+
+  TtyInput& input_;
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  std::chrono::steady_clock::time_point escapeSince_{};
+  std::function<void()> beforeWait_;
+  std::function<void()> redraw_;
+  KeySource* source_ = nullptr;
+};
+
+}  // namespace gridlevs

@@ -1,0 +1,156 @@
+#include "platform/window/window_keys.h"
+
+#include "platform/host/cp437.h"
+
+namespace gridlevs {
+
+namespace {
+
+bool heldCtrl(Uint16 modifiers) {
+  return (modifiers & KMOD_CTRL) != 0;
+}
+// AltGr (the mode key) picks characters; it is no Alt.
+bool heldAlt(Uint16 modifiers) {
+  return (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_MODE) == 0;
+}
+
+Key withCtrl(Uint16 modifiers, KeyCode plain, KeyCode ctrl) {
+  return {heldCtrl(modifiers) ? ctrl : plain};
+}
+
+// The keypad's editing keys, as they act with Num Lock off.
+SDL_Keycode keypadEditingKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_KP_7:
+      return SDLK_HOME;
+    case SDLK_KP_8:
+      return SDLK_UP;
+    case SDLK_KP_9:
+      return SDLK_PAGEUP;
+    case SDLK_KP_4:
+      return SDLK_LEFT;
+    case SDLK_KP_6:
+      return SDLK_RIGHT;
+    case SDLK_KP_1:
+      return SDLK_END;
+    case SDLK_KP_2:
+      return SDLK_DOWN;
+    case SDLK_KP_3:
+      return SDLK_PAGEDOWN;
+    case SDLK_KP_0:
+      return SDLK_INSERT;
+    case SDLK_KP_PERIOD:
+      return SDLK_DELETE;
+    default:
+      return key;
+  }
+}
+
+// The control byte of Ctrl with a character key, if it has one.
+std::optional<std::uint8_t> controlByte(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint8_t>(key - SDLK_a + 1);
+  switch (key) {
+    case SDLK_LEFTBRACKET:
+      return 0x1B;
+    case SDLK_BACKSLASH:
+      return 0x1C;
+    case SDLK_RIGHTBRACKET:
+      return 0x1D;
+    case SDLK_2:
+      return 0x00;
+    case SDLK_6:
+      return 0x1E;
+    case SDLK_MINUS:
+      return 0x1F;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<Key> keyForKeyPress(SDL_Keycode key, Uint16 modifiers) {
+  if ((modifiers & KMOD_NUM) == 0) key = keypadEditingKey(key);
+  const bool ctrl = heldCtrl(modifiers);
+  const bool alt = heldAlt(modifiers);
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return ctrl ? Key{KeyCode::kIgnored} : Key{KeyCode::kEnter};  // Ctrl+Enter is Ctrl-J
+    case SDLK_BACKSPACE:
+      return Key{KeyCode::kBackspace};
+    case SDLK_TAB:
+      return (modifiers & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0 ? Key{KeyCode::kBeep}
+                                                                    : Key{KeyCode::kTab};
+    case SDLK_ESCAPE:
+      return Key{KeyCode::kEraseAll};
+    case SDLK_DELETE:
+      return Key{KeyCode::kDelete};
+    case SDLK_INSERT:
+      return Key{KeyCode::kInsert};
+    case SDLK_LEFT:
+      return withCtrl(modifiers, KeyCode::kLeft, KeyCode::kWordLeft);
+    case SDLK_RIGHT:
+      return withCtrl(modifiers, KeyCode::kRight, KeyCode::kWordRight);
+    case SDLK_HOME:
+      return withCtrl(modifiers, KeyCode::kHome, KeyCode::kBeep);  // Ctrl-Home has no function
+    case SDLK_END:
+      return withCtrl(modifiers, KeyCode::kEnd, KeyCode::kEraseToEnd);
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+      return Key{KeyCode::kBeep};
+    case SDLK_PAUSE:
+    case SDLK_CANCEL:
+      if (ctrl) return Key{KeyCode::kBreak};
+      return std::nullopt;
+    default:
+      break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) {
+    if ((modifiers & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) != 0) return Key{KeyCode::kBeep};
+    return functionKey(static_cast<int>(key - SDLK_F1) + 1);
+  }
+  if (ctrl && !alt) {
+    const std::optional<std::uint8_t> byte = controlByte(key);
+    if (byte) return keyForByte(*byte);
+    return std::nullopt;
+  }
+  if (alt && key >= 0x20 && key < 0x7F) return Key{KeyCode::kBeep};  // Alt with a character
+  return std::nullopt;
+}
+
+void appendTextKeys(const char* utf8, Uint16 modifiers, std::deque<Key>& keys) {
+  if (heldCtrl(modifiers) || heldAlt(modifiers)) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    char32_t c = *p;
+    int extra = 0;
+    if (c >= 0xF0) {
+      c &= 0x07;
+      extra = 3;
+    } else if (c >= 0xE0) {
+      c &= 0x0F;
+      extra = 2;
+    } else if (c >= 0xC0) {
+      c &= 0x1F;
+      extra = 1;
+    } else if (c >= 0x80) {
+      ++p;  // a stray continuation byte
+      keys.push_back({KeyCode::kBeep});
+      continue;
+    }
+    ++p;
+    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3F);
+    if (extra > 0) {
+      keys.push_back({KeyCode::kBeep});
+      continue;
+    }
+    const std::optional<std::uint8_t> code = cp437FromUnicode(c);
+    keys.push_back(code ? characterKey(*code) : Key{KeyCode::kBeep});
+  }
+}
+
+}  // namespace gridlevs

@@ -1,0 +1,102 @@
+#include "platform/present/sixel_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/present/presenter_test_raster.h"
+#include "platform/present/sixel_presenter.h"
+#include "support/sixel_decoder.h"
+
+namespace gridlevs {
+namespace {
+
+int mismatches(const Raster& raster, const testing::SixelImage& image) {
+  int wrong = 0;
+  for (int y = 0; y < Raster::kHeight; ++y) {
+    for (int x = 0; x < Raster::kWidth; ++x) wrong += image.at(x, y) != raster.at(x, y);
+  }
+  return wrong;
+}
+
+TEST(SixelEncoder, DecodesBackToTheRastersColourNumbers) {
+  const Raster busy = testing::busyRaster();
+  Raster lines;  // thin lines: most bands hold few colours, long runs of empty sixels
+  for (int x = 0; x < Raster::kWidth; ++x) lines.at(x, 100) = 1;
+  for (int y = 0; y < Raster::kHeight; ++y) lines.at(320, y) = 15;
+  lines.at(639, 479) = 14;
+  const Raster blank;
+  for (const Raster* raster : {&busy, static_cast<const Raster*>(&lines), &blank}) {
+    const Raster& picture = *raster;
+    std::string stream;
+    appendSixel(picture, stream);
+    const testing::SixelImage image = testing::decodeSixel(stream);
+    ASSERT_EQ(image.error, "");
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    EXPECT_EQ(mismatches(picture, image), 0);
+    if (raster == &blank) {
+      EXPECT_LT(stream.size(), 2000u) << "runs are coded as repeats";
+    }
+  }
+}
+
+TEST(SixelEncoder, RegistersHoldThePaletteInPercentWithinOnePercent) {
+  std::string stream;
+  appendSixel(Raster{}, stream);
+  EXPECT_TRUE(stream.starts_with("\x1bP0;1;0q\"1;1;640;480#0;2;0;0;0#1;2;0;0;67#2;2;0;67;0"));
+  const testing::SixelImage image = testing::decodeSixel(stream);
+  for (int colour = 0; colour < 16; ++colour) {
+    const Rgb& rgb = kPalette[static_cast<std::size_t>(colour)];
+    const int wanted[] = {rgb.red, rgb.green, rgb.blue};
+    for (int k = 0; k < 3; ++k) {
+      const int percent =
+          image.colours[static_cast<std::size_t>(colour)][static_cast<std::size_t>(k)];
+      EXPECT_NEAR(percent * 255 / 100.0, wanted[k], 2.55) << colour;
+    }
+  }
+}
+
+TEST(SixelPresenter, NeedsRoomForThePictureAndOneTextRow) {
+  const struct {
+    TerminalSize size;
+    PixelSize cell;
+    bool fits;
+  } rows[] = {
+      {{80, 31, {}}, {8, 16}, true},   // 640 x 496: 480 and one 16-pixel row
+      {{80, 30, {}}, {8, 16}, false},  // 640 x 480: the bottom row would be covered
+      {{79, 40, {}}, {8, 16}, false},  // 632 wide
+      {{120, 45, {}}, {6, 13}, true},  // xterm's 6 x 13 cells, 720 x 585
+      {{80, 24, {}}, {6, 13}, false},  // xterm's default size
+      {{80, 24, {}}, {}, true},        // nothing told: taken to fit
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(SixelPresenter::fits(row.size, row.cell), row.fits)
+        << row.size.columns << "x" << row.size.rows << " cells of " << row.cell.width << "x"
+        << row.cell.height;
+  }
+}
+
+TEST(SixelPresenter, TurnsSixelScrollingOffWhilePlotModeLasts) {
+  std::vector<std::string> writes;
+  std::string restore;
+  TerminalOutput output;
+  output.write = [&](std::string_view bytes) { writes.emplace_back(bytes); };
+  output.addRestore = [&](std::string_view bytes) { restore += bytes; };
+  output.size = [] { return TerminalSize{100, 40, {}}; };
+  SixelPresenter presenter(output, {8, 16});
+  ASSERT_TRUE(presenter.begin());
+  presenter.present(Raster{}, {0, 480});
+  presenter.end();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_TRUE(writes[0].starts_with("\x1b[?80h\x1b[?25l\x1b[2J\x1bP"));
+  EXPECT_EQ(writes[1], "\x1b[?80l\x1b[?25h");
+  EXPECT_EQ(restore, "\x1b[?80l");
+
+  output.size = [] { return TerminalSize{80, 24, {}}; };
+  SixelPresenter small(output, {8, 16});
+  EXPECT_FALSE(small.begin());
+}
+
+}  // namespace
+}  // namespace gridlevs

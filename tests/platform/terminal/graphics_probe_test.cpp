@@ -1,0 +1,140 @@
+#include "platform/terminal/graphics_probe.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/terminal/tty_input.h"
+
+namespace gridlevs {
+namespace {
+
+TEST(GraphicsProbe, TakesTheAnswersOutOfTheInput) {
+  const struct {
+    const char* name;
+    std::string input;
+    bool done;
+    bool kitty;
+    bool sixel;
+    PixelSize textArea;
+    PixelSize cell;
+    std::string keys;
+  } rows[] = {
+      {"xterm", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, false, false, {}, {}, ""},
+      {"xterm vt340", "\x1b[?63;1;2;4;6;9;15;22c", true, false, true, {}, {}, ""},
+      {"mlterm",
+       "\x1b[4;528;800t\x1b[6;22;10t\x1b[?63;1;2;3;4;7;29c",
+       true,
+       false,
+       true,
+       {800, 528},
+       {10, 22},
+       ""},
+      {"kitty",
+       "\x1b_Gi=31;OK\x1b\\\x1b[4;600;900t\x1b[6;20;9t\x1b[?62;c",
+       true,
+       true,
+       false,
+       {900, 600},
+       {9, 20},
+       ""},
+      {"kitty error answer",
+       "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c",
+       true,
+       false,
+       false,
+       {},
+       {},
+       ""},
+      {"DA1 parameter 4 only counts after the class", "\x1b[?4;1c", true, false, false, {}, {}, ""},
+      {"keys typed meanwhile stay", "ab\x1b[?62;4cE\r", true, false, true, {}, {}, "abE\r"},
+      {"a key sequence is no answer",
+       "\x1b[A\x1b[1;5D\x1b[?1;2c",
+       true,
+       false,
+       false,
+       {},
+       {},
+       "\x1b[A\x1b[1;5D"},
+      {"no DA1 yet", "\x1b_Gi=31;OK\x1b\\x", false, true, false, {}, {}, "x"},
+      {"cut short", "q\x1b[?6", false, false, false, {}, {}, "q\x1b[?6"},
+      {"lone Esc key", "\x1b", false, false, false, {}, {}, "\x1b"},
+  };
+  for (const auto& row : rows) {
+    ProbeResult result;
+    std::string keys;
+    EXPECT_EQ(takeProbeAnswers(row.input, result, keys), row.done) << row.name;
+    EXPECT_EQ(result.kitty, row.kitty) << row.name;
+    EXPECT_EQ(result.sixel, row.sixel) << row.name;
+    EXPECT_EQ(result.textArea, row.textArea) << row.name;
+    EXPECT_EQ(result.cell, row.cell) << row.name;
+    EXPECT_EQ(keys, row.keys) << row.name;
+  }
+}
+
+TEST(GraphicsProbe, CellSizeFromTheBestSourceThereIs) {
+  ProbeResult probe;
+  EXPECT_EQ(cellPixels(probe, {80, 24, {}}), (PixelSize{}));
+  probe.textArea = {800, 480};
+  EXPECT_EQ(cellPixels(probe, {80, 24, {}}), (PixelSize{10, 20}));
+  EXPECT_EQ(cellPixels(probe, {80, 24, {640, 384}}), (PixelSize{8, 16}));
+  probe.cell = {9, 20};
+  EXPECT_EQ(cellPixels(probe, {80, 24, {640, 384}}), (PixelSize{9, 20}));
+}
+
+// A terminal played by the test on the other side of a pseudo-terminal.
+TEST(GraphicsProbe, AsksOnceAndKeepsTypeAheadOnARealTerminal) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  unsetenv("TMUX");
+  unsetenv("STY");
+  std::string asked;
+  std::thread terminal([&] {
+    char buffer[256];
+    while (asked.size() < kProbeQuery.size()) {
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) return;
+      asked.append(buffer, static_cast<std::size_t>(got));
+    }
+    const std::string answer = "M\x1b_Gi=31;OK\x1b\\\x1b[6;20;9t\x1b[?62;cE";
+    ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  });
+  TtyInput input(slave);
+  input.pending() = "k";  // read before the probe: stays first
+  const ProbeResult result = probeTerminal(input, slave, std::chrono::milliseconds(2000));
+  terminal.join();
+  EXPECT_EQ(asked, kProbeQuery);
+  EXPECT_TRUE(result.probed);
+  EXPECT_TRUE(result.answered);
+  EXPECT_TRUE(result.kitty);
+  EXPECT_EQ(result.cell, (PixelSize{9, 20}));
+  EXPECT_EQ(input.pending(), "kME");  // typed before, during and after the answers
+
+  // No answer at all: the timeout ends the wait; nothing is taken for kitty or sixel.
+  const ProbeResult silent = probeTerminal(input, slave, std::chrono::milliseconds(50));
+  EXPECT_TRUE(silent.probed);
+  EXPECT_FALSE(silent.answered);
+  EXPECT_FALSE(silent.kitty);
+  close(master);
+  close(slave);
+}
+
+TEST(GraphicsProbe, InsideTmuxNothingIsAsked) {
+  setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
+  TtyInput input(-1);
+  const ProbeResult result = probeTerminal(input, -1);
+  unsetenv("TMUX");
+  EXPECT_TRUE(result.multiplexer);
+  EXPECT_FALSE(result.probed);
+}
+
+}  // namespace
+}  // namespace gridlevs
