@@ -4,16 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <source_location>
 
-namespace gridlevs {
+#include "base/extended.h"
 
-// Extended precision: the x87 format with its 64-bit significand.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "gridlevs needs long double with a 64-bit significand (x86-64); "
-              "provide a replacement for Extended on this platform");
+namespace gridlevs {
 
 // Rounds once to single precision, to nearest with ties to even. A result beyond the single
 // range (or a NaN or infinity handed in) is error 6 "Overflow"; underflow is silent.

@@ -14,11 +14,11 @@ namespace {
 // Rounds once, straight from extended precision to the nearest integer (halves to even), and
 // clamps to the 16-bit pixel range so that no device ever sees a wrapped coordinate.
 // Clamping first gives the same result as clamping the rounded value, and lets the rounding
-// (in the current mode, which the program keeps at nearest-even) go straight to an integer.
+// (nearest, halves to even) go straight to an integer.
 std::int16_t pixelOf(Extended value) {
-  if (!(value >= -32768.0L)) return -32768;  // NaN too
-  if (value > 32767.0L) return 32767;
-  return static_cast<std::int16_t>(std::lrintl(value));
+  if (!(value >= Extended(-32768.0))) return -32768;  // NaN too
+  if (value > Extended(32767.0)) return 32767;
+  return static_cast<std::int16_t>(nearestInteger(value));
 }
 
 // One coordinate's pixel: (a - b) * scale, the difference and the product in extended precision

@@ -18,9 +18,10 @@ TEST(ArithmeticTest, ConversionToInt16RoundsHalvesToEven) {
     int expected;
   };
   const Case cases[] = {
-      {2.5L, 2},           {3.5L, 4},       {-0.5L, 0},        {-2.5L, -2},
-      {0.49999L, 0},       {1.5000001L, 2}, {32767.4L, 32767}, {-32768.5L, -32768},
-      {-32767.5L, -32768}, {127.5L, 128},   {-1.5L, -2},       {0.0L, 0},
+      {Extended(2.5), 2},         {Extended(3.5), 4},           {Extended(-0.5), 0},
+      {Extended(-2.5), -2},       {Extended(0.49999), 0},       {Extended(1.5000001), 2},
+      {Extended(32767.4), 32767}, {Extended(-32768.5), -32768}, {Extended(-32767.5), -32768},
+      {Extended(127.5), 128},     {Extended(-1.5), -2},         {Extended(0.0), 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(toInt16(c.value), c.expected) << static_cast<double>(c.value);
@@ -28,13 +29,13 @@ TEST(ArithmeticTest, ConversionToInt16RoundsHalvesToEven) {
 }
 
 TEST(ArithmeticTest, ConversionToInt16OutsideItsRangeOverflows) {
-  const Extended values[] = {32767.5L,
-                             32768.0L,
-                             -32768.6L,
-                             -40000.0L,
-                             1e30L,
-                             std::numeric_limits<Extended>::quiet_NaN(),
-                             std::numeric_limits<Extended>::infinity()};
+  const Extended values[] = {Extended(32767.5),
+                             Extended(32768.0),
+                             Extended(-32768.6),
+                             Extended(-40000.0),
+                             Extended(1e30),
+                             Extended(std::numeric_limits<double>::quiet_NaN()),
+                             Extended(std::numeric_limits<double>::infinity())};
   for (Extended value : values) {
     EXPECT_RUNTIME_ERROR(toInt16(value), errors::kOverflow);
   }
@@ -43,32 +44,32 @@ TEST(ArithmeticTest, ConversionToInt16OutsideItsRangeOverflows) {
 TEST(ArithmeticTest, SinglePrecisionStorageRoundsOnceAndChecksTheRange) {
   // 1 + 2^-24 + 2^-60 lies just above the midpoint between 1 and the next single: rounding it to
   // double first would give the midpoint and then 1 by ties-to-even; once, it rounds up.
-  const Extended justAboveMidpoint = 1.0L + std::ldexp(1.0L, -24) + std::ldexp(1.0L, -60);
+  const Extended justAboveMidpoint = Extended(1.0) + Extended(0x1p-24) + Extended(0x1p-60);
   EXPECT_EQ(toSingle(justAboveMidpoint), 1.0f + FLT_EPSILON);
-  EXPECT_EQ(toSingle(1.0L + std::ldexp(1.0L, -24)), 1.0f);  // the tie goes to even
+  EXPECT_EQ(toSingle(Extended(1.0) + Extended(0x1p-24)), 1.0f);  // the tie goes to even
   EXPECT_EQ(toSingle(static_cast<Extended>(FLT_MAX)), FLT_MAX);
   // Below the midpoint between FLT_MAX and 2^128 the value still rounds to FLT_MAX.
-  EXPECT_EQ(toSingle(std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103) - std::ldexp(1.0L, 64)),
-            FLT_MAX);
-  EXPECT_RUNTIME_ERROR(toSingle(std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103)), errors::kOverflow);
-  EXPECT_RUNTIME_ERROR(toSingle(-1e39L), errors::kOverflow);
-  EXPECT_RUNTIME_ERROR(toSingle(std::numeric_limits<Extended>::quiet_NaN()), errors::kOverflow);
+  EXPECT_EQ(toSingle(Extended(0x1p128) - Extended(0x1p103) - Extended(0x1p64)), FLT_MAX);
+  EXPECT_RUNTIME_ERROR(toSingle(Extended(0x1p128) - Extended(0x1p103)), errors::kOverflow);
+  EXPECT_RUNTIME_ERROR(toSingle(Extended(-1e39)), errors::kOverflow);
+  EXPECT_RUNTIME_ERROR(toSingle(Extended(std::numeric_limits<double>::quiet_NaN())),
+                       errors::kOverflow);
   // Underflow is silent.
-  EXPECT_EQ(toSingle(1e-50L), 0.0f);
-  EXPECT_GT(toSingle(1e-40L), 0.0f);
+  EXPECT_EQ(toSingle(Extended(1e-50)), 0.0f);
+  EXPECT_GT(toSingle(Extended(1e-40)), 0.0f);
 }
 
 TEST(ArithmeticTest, DivisionByZeroTellsTheTwoFaultsApart) {
-  EXPECT_EQ(divide(3.0L, 2.0L), 1.5L);
-  EXPECT_RUNTIME_ERROR(divide(1.0L, 0.0L), errors::kDivisionByZero);
-  EXPECT_RUNTIME_ERROR(divide(-240.0L, -0.0L), errors::kDivisionByZero);
-  EXPECT_RUNTIME_ERROR(divide(0.0L, 0.0L), errors::kOverflow);
+  EXPECT_EQ(divide(Extended(3.0), Extended(2.0)), Extended(1.5));
+  EXPECT_RUNTIME_ERROR(divide(Extended(1.0), Extended(0.0)), errors::kDivisionByZero);
+  EXPECT_RUNTIME_ERROR(divide(Extended(-240.0), Extended(-0.0)), errors::kDivisionByZero);
+  EXPECT_RUNTIME_ERROR(divide(Extended(0.0), Extended(0.0)), errors::kOverflow);
 }
 
 TEST(ArithmeticTest, WholePartRoundsTowardMinusInfinity) {
-  EXPECT_EQ(wholePart(-2.5L), -3.0L);
-  EXPECT_EQ(wholePart(2.5L), 2.0L);
-  EXPECT_EQ(wholePart(-3.0L), -3.0L);
+  EXPECT_EQ(wholePart(Extended(-2.5)), Extended(-3.0));
+  EXPECT_EQ(wholePart(Extended(2.5)), Extended(2.0));
+  EXPECT_EQ(wholePart(Extended(-3.0)), Extended(-3.0));
 }
 
 }  // namespace

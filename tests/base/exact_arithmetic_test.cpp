@@ -160,7 +160,7 @@ TEST(ExactArithmeticTest, NearestWholeRefusesExactHalvesAndTheEdgesOfTheRange) {
   int whole = 0;
   ASSERT_EQ(160.0 * scale, 319.5);
   EXPECT_FALSE(nearestWholeAsExtended(160.0 * scale, whole));
-  EXPECT_EQ(std::lrintl(160.0L * scale), 319);
+  EXPECT_EQ(nearestInteger(Extended(160.0) * scale), 319);
 
   struct Case {
     double p;
@@ -269,7 +269,7 @@ TEST(ExactArithmeticTest, AcceptedResultsMatchExtendedBitForBit) {
                          nearestWholeAsExtended((static_cast<double>(x) - left) * scale, whole);
     tally(pixelOk);
     if (pixelOk) {
-      ASSERT_EQ(whole, std::lrintl((static_cast<Extended>(x) - left) * scale))
+      ASSERT_EQ(whole, nearestInteger((static_cast<Extended>(x) - left) * scale))
           << x << " - " << left << " times " << scale;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/extended.h"
 #include "base/run_time_error.h"
 #include "support/recording_surface.h"
 
@@ -86,7 +87,7 @@ TEST(PlotLayoutTest, TwentyByTwentyHasOneCrossAtTheInclusiveBound) {
 TEST(PlotLayoutTest, SquareGridUsesTheVerticalScale) {
   for (const float n : {11.0f, 128.0f}) {
     const PlotLayout layout = computeLayout(n, n);
-    EXPECT_EQ(layout.scale, static_cast<float>(180.0L / (n - 1))) << n;
+    EXPECT_EQ(layout.scale, static_cast<float>(Extended(180.0) / (n - 1))) << n;
     EXPECT_EQ(layout.xMax, 185) << n;
     EXPECT_EQ(layout.yMax, 185) << n;
   }

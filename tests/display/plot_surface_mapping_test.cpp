@@ -21,9 +21,9 @@ namespace {
 // Rounds once, straight from extended precision, halves to even, clamped to 16 bits (a NaN
 // counts as below the range).
 std::int16_t referencePixel(Extended value) {
-  if (!(value >= -32768.0L)) return -32768;
-  if (value > 32767.0L) return 32767;
-  return static_cast<std::int16_t>(std::lrintl(value));
+  if (!(value >= Extended(-32768.0))) return -32768;
+  if (value > Extended(32767.0)) return 32767;
+  return static_cast<std::int16_t>(nearestInteger(value));
 }
 
 struct Window {

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "base/extended.h"
 #include "base/run_time_error.h"
 #include "support/recording_plot_device.h"
 #include "support/runtime_error_matchers.h"
@@ -65,8 +66,8 @@ TEST_F(PlotSurfaceTest, ScalesAreTheDoubleQuotientsOfTheExtentLessOnePixel) {
   EXPECT_EQ(surface.scaleX(), 639.0 / 320.0);
   EXPECT_EQ(surface.scaleY(), 479.0 / 200.0);
   // The doubles lie on either side of the decimal values, which decides x 160 and y 100.
-  EXPECT_LT(surface.scaleX(), 639.0L / 320.0L);
-  EXPECT_GT(surface.scaleY(), 479.0L / 200.0L);
+  EXPECT_LT(surface.scaleX(), Extended(639.0) / 320);
+  EXPECT_GT(surface.scaleY(), Extended(479.0) / 200);
   // Rounding the product to double first would land on the half and go to the even pixel.
   EXPECT_EQ(160.0 * surface.scaleX(), 319.5);
   EXPECT_EQ(surface.mapPoint(160, 100), (PenPixel{319, 240}));
