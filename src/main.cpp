@@ -72,8 +72,8 @@ int runInteractive(const CommandLine& line) {
   if (line.snapshotFile) snapshot = std::make_unique<SnapshotWriter>(*line.snapshotFile);
   ScreenDisplay screen(*textScreen, *presenter, snapshot.get());
 
-  auto beforeWait = [&] {
-    screen.beforeInput();
+  auto beforeWait = [&](InputAhead ahead) {
+    screen.beforeInput(ahead);
     if (terminalScreen) terminalScreen->flush();
   };
   std::unique_ptr<TerminalKeyboard> terminalKeyboard;

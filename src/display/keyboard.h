@@ -5,12 +5,16 @@
 
 namespace gridlevs {
 
+// What a keyboard tells the display before it reads a key: whether input is already there (a
+// script's answers, typed-ahead keys) or it is about to wait for some.
+enum class InputAhead { kNone, kWaiting };
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
-  // The next key, waiting for one if none is typed yet. Before it waits, the keyboard lets the
-  // display present everything drawn so far.
+  // The next key, waiting for one if none is typed yet. Before it reads, the keyboard lets the
+  // display present everything drawn so far, saying whether input is already waiting.
   virtual Key readKey() = 0;
   // Whether a key is already typed and waiting (never blocks).
   virtual bool keyWaiting() = 0;

@@ -93,13 +93,13 @@ void ScreenDisplay::restoreStartupDisplay() {
   textScreen_.restore(TextRestore::kClearAndHome);
 }
 
-void ScreenDisplay::beforeInput() {
+void ScreenDisplay::beforeInput(InputAhead ahead) {
   if (!plotMode_) return;
   if (!presenterChanged_.empty()) {
     const RowSpan changed = std::exchange(presenterChanged_, {});
     presenter_.present(raster_, changed);
   }
-  if (snapshot_ != nullptr && !snapshotChanged_.empty()) {
+  if (snapshot_ != nullptr && ahead == InputAhead::kNone && !snapshotChanged_.empty()) {
     const RowSpan changed = std::exchange(snapshotChanged_, {});
     snapshot_->present(raster_, changed);
   }

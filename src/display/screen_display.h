@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/cell_display.h"
+#include "display/keyboard.h"
 #include "display/pixel_line.h"
 #include "display/plot_device.h"
 #include "display/presenter.h"
@@ -40,8 +41,10 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
 
   // Whether anything was written or done to the screen since the start.
   bool displayUsed() const { return displayUsed_; }
-  // The keyboard is about to wait: everything drawn since the last call is presented.
-  void beforeInput();
+  // The keyboard is about to read: everything drawn since the last call is presented. The
+  // snapshot is written only when the keyboard has to wait (no input already there), so a
+  // script whose answers are all there writes it once, at the end.
+  void beforeInput(InputAhead ahead = InputAhead::kNone);
   // The picture was lost from view (the terminal was used by another program while this one was
   // stopped, or it changed size): in plot mode the presenter shows it whole again at once. The
   // snapshot is not written again: its picture has not changed.

@@ -328,6 +328,24 @@ TEST_F(ScreenDisplayTest, BeforeInputPresentsTheRowsChangedSinceLastTime) {
   EXPECT_EQ(takePresenterLog(), (Calls{"screen present 0..464", "snapshot present 0..464"}));
 }
 
+TEST_F(ScreenDisplayTest, WithInputAlreadyThereOnlyThePresenterIsUpdated) {
+  enterPlot();
+  display.beforeInput(InputAhead::kWaiting);
+  EXPECT_EQ(takePresenterLog(), (Calls{"screen present 0..480"}));
+  display.plotPixel(3, 30, 2);
+  display.beforeInput(InputAhead::kWaiting);
+  EXPECT_EQ(takePresenterLog(), (Calls{"screen present 30..31"}));
+  // The first read that waits writes the snapshot once, with every row changed since.
+  display.beforeInput(InputAhead::kNone);
+  EXPECT_EQ(takePresenterLog(), (Calls{"snapshot present 0..480"}));
+  EXPECT_EQ(snapshot.last.pixels, display.raster().pixels);
+  display.plotPixel(3, 40, 2);
+  display.beforeInput(InputAhead::kWaiting);
+  takePresenterLog();
+  display.restoreStartupDisplay();
+  EXPECT_EQ(takePresenterLog(), (Calls{"snapshot present 40..41", "snapshot end", "screen end"}));
+}
+
 TEST_F(ScreenDisplayTest, PresentAgainShowsTheWholePictureToThePresenterOnly) {
   display.presentAgain();  // text mode: nothing to show
   EXPECT_TRUE(takePresenterLog().empty());

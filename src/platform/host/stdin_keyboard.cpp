@@ -34,7 +34,7 @@ bool StdinKeyboard::byteReady() {
 }
 
 Key StdinKeyboard::readKey() {
-  if (beforeWait_) beforeWait_();
+  if (beforeWait_) beforeWait_(keyWaiting() ? InputAhead::kWaiting : InputAhead::kNone);
   for (;;) {
     std::optional<std::uint8_t> byte = nextByte();
     if (!byte) return {KeyCode::kEndOfInput};

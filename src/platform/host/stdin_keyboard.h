@@ -28,8 +28,9 @@ class StdinKeyboard : public Keyboard {
   // typed ahead by accident.
   void discardTypeAhead() override {}
 
-  // Called at every readKey before a byte is taken (the display presents what it drew).
-  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+  // Called at every readKey before a byte is taken (the display presents what it drew), told
+  // whether a byte is already there.
+  void setBeforeWait(std::function<void(InputAhead)> hook) { beforeWait_ = std::move(hook); }
 
  private:
   std::optional<std::uint8_t> nextByte();
@@ -40,7 +41,7 @@ class StdinKeyboard : public Keyboard {
   std::deque<std::uint8_t> again_;  // bytes read ahead that are taken again first
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last answer ended with CR: a LF right after it belongs to it
-  std::function<void()> beforeWait_;
+  std::function<void(InputAhead)> beforeWait_;
 };
 
 }  // namespace gridlevs

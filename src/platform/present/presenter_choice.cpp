@@ -114,7 +114,7 @@ void ChosenPresenter::pump(std::deque<Key>& keys) {
 }
 
 Key StreamAndWindowKeyboard::readKey() {
-  if (beforeWait_) beforeWait_();
+  if (beforeWait_) beforeWait_(keyWaiting() ? InputAhead::kWaiting : InputAhead::kNone);
   if (!presenter_.hasKeys() && keys_.empty()) {
     if (streamEnded_) return {KeyCode::kEndOfInput};
     return stream_.readKey();

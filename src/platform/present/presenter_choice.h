@@ -72,7 +72,7 @@ class StreamAndWindowKeyboard final : public Keyboard {
 
   // Called at every readKey, window or not, as the terminal keyboard does (the display
   // presents); the stream keyboard's own hook can stay unset.
-  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+  void setBeforeWait(std::function<void(InputAhead)> hook) { beforeWait_ = std::move(hook); }
 
   Key readKey() override;
   bool keyWaiting() override;
@@ -81,7 +81,7 @@ class StreamAndWindowKeyboard final : public Keyboard {
  private:
   Keyboard& stream_;
   ChosenPresenter& presenter_;
-  std::function<void()> beforeWait_;
+  std::function<void(InputAhead)> beforeWait_;
   std::deque<Key> keys_;
   bool streamEnded_ = false;
 };

@@ -37,7 +37,7 @@ bool TerminalKeyboard::checkRequests() {
 }
 
 Key TerminalKeyboard::readKey() {
-  if (beforeWait_) beforeWait_();
+  if (beforeWait_) beforeWait_(keyWaiting() ? InputAhead::kWaiting : InputAhead::kNone);
   for (;;) {
     decodePending();
     pumpSource();
@@ -46,7 +46,9 @@ Key TerminalKeyboard::readKey() {
       keys_.pop_front();
       return key;
     }
-    if (checkRequests() && beforeWait_) beforeWait_();
+    if (checkRequests() && beforeWait_) {
+      beforeWait_(decoder_.pending() ? InputAhead::kWaiting : InputAhead::kNone);
+    }
     milliseconds timeout{-1};
     if (decoder_.pending()) {
       auto left = kEscapeTimeout - (Clock::now() - escapeSince_);

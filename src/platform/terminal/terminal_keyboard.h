@@ -28,8 +28,9 @@ class TerminalKeyboard : public Keyboard {
   // already, and the keys an attached source has.
   void discardTypeAhead() override;
 
-  // Called at every readKey before a key is taken (the display presents what it drew).
-  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+  // Called at every readKey before a key is taken (the display presents what it drew), told
+  // whether a key is already there.
+  void setBeforeWait(std::function<void(InputAhead)> hook) { beforeWait_ = std::move(hook); }
   // Called while waiting when the process was continued after a stop or the window changed
   // size (the display draws the screen again); then the before-wait hook runs again.
   void setRedraw(std::function<void()> hook) { redraw_ = std::move(hook); }
@@ -48,7 +49,7 @@ class TerminalKeyboard : public Keyboard {
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   std::chrono::steady_clock::time_point escapeSince_{};
-  std::function<void()> beforeWait_;
+  std::function<void(InputAhead)> beforeWait_;
   std::function<void()> redraw_;
   KeySource* source_ = nullptr;
 };

@@ -86,8 +86,8 @@ TEST(StdinKeyboardTest, Utf8WithAGlyphIsThatCharacterOtherBytesAreThemselves) {
 TEST(StdinKeyboardTest, KeyWaitingTellsWhetherAByteIsThere) {
   Pipe pipe;
   StdinKeyboard keyboard(pipe.reader());
-  int waits = 0;
-  keyboard.setBeforeWait([&] { ++waits; });
+  std::vector<InputAhead> waits;
+  keyboard.setBeforeWait([&](InputAhead ahead) { waits.push_back(ahead); });
   EXPECT_FALSE(keyboard.keyWaiting());
   pipe.write("a\r\n");
   EXPECT_TRUE(keyboard.keyWaiting());
@@ -101,7 +101,21 @@ TEST(StdinKeyboardTest, KeyWaitingTellsWhetherAByteIsThere) {
   pipe.closeWriter();
   EXPECT_TRUE(keyboard.keyWaiting());  // the end is there at once
   EXPECT_EQ(keyboard.readKey(), kEnd);
-  EXPECT_EQ(waits, 4);
+  EXPECT_EQ(waits, std::vector<InputAhead>(4, InputAhead::kWaiting));
+}
+
+TEST(StdinKeyboardTest, TheHookHearsWhetherTheReadWillWait) {
+  Pipe pipe;
+  StdinKeyboard keyboard(pipe.reader());
+  std::vector<InputAhead> waits;
+  // Nothing there: the hook is told so before the read blocks; what it writes is then read.
+  keyboard.setBeforeWait([&](InputAhead ahead) {
+    waits.push_back(ahead);
+    if (ahead == InputAhead::kNone) pipe.write("x\r");
+  });
+  EXPECT_EQ(keyboard.readKey(), characterKey('x'));
+  EXPECT_EQ(keyboard.readKey(), kEnter);
+  EXPECT_EQ(waits, (std::vector<InputAhead>{InputAhead::kNone, InputAhead::kWaiting}));
 }
 
 }  // namespace

@@ -131,16 +131,16 @@ TEST(StreamAndWindowKeyboard, WindowKeysJoinStandardInputUntilItEnds) {
   ChosenPresenter chosen(std::move(candidates));
   ScriptKeyboard stream({characterKey('a')});
   StreamAndWindowKeyboard keyboard(stream, chosen);
-  int waits = 0;
-  keyboard.setBeforeWait([&] { ++waits; });
+  std::vector<InputAhead> waits;
+  keyboard.setBeforeWait([&](InputAhead ahead) { waits.push_back(ahead); });
 
   EXPECT_EQ(keyboard.readKey(), characterKey('a'));  // no window yet: the stream alone
-  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(waits, std::vector<InputAhead>{InputAhead::kWaiting});
   ASSERT_TRUE(chosen.begin());
   window->pending = {characterKey('E'), Key{KeyCode::kEnter}};
   EXPECT_EQ(keyboard.readKey(), characterKey('E'));
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEnter});
-  EXPECT_GE(waits, 3);
+  EXPECT_GE(waits.size(), 3u);
   // The stream's end is the end of input, although the window is still open.
   stream.closed = true;
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEndOfInput});

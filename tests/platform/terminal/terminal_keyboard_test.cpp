@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal/terminal.h"
 
@@ -41,8 +42,8 @@ TEST(TerminalKeyboardTest, TypeAheadIsDecodedInOrder) {
   FakeTerminal terminal;
   TtyInput input(terminal.reader());
   TerminalKeyboard keyboard(input);
-  int waits = 0;
-  keyboard.setBeforeWait([&] { ++waits; });
+  std::vector<InputAhead> waits;
+  keyboard.setBeforeWait([&](InputAhead ahead) { waits.push_back(ahead); });
   EXPECT_FALSE(keyboard.keyWaiting());
   terminal.type("a\x1b[D\xc3\xa9\r");
   EXPECT_TRUE(keyboard.keyWaiting());
@@ -51,7 +52,14 @@ TEST(TerminalKeyboardTest, TypeAheadIsDecodedInOrder) {
   EXPECT_EQ(keyboard.readKey(), characterKey(0x82));
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEnter});
   EXPECT_FALSE(keyboard.keyWaiting());
-  EXPECT_EQ(waits, 4);
+  EXPECT_EQ(waits, std::vector<InputAhead>(4, InputAhead::kWaiting));
+  // Nothing typed: the hook hears that the keyboard will wait.
+  keyboard.setBeforeWait([&](InputAhead ahead) {
+    waits.push_back(ahead);
+    terminal.type("z");
+  });
+  EXPECT_EQ(keyboard.readKey(), characterKey('z'));
+  EXPECT_EQ(waits.back(), InputAhead::kNone);
 }
 
 TEST(TerminalKeyboardTest, LoneEscapeIsTheEscKeyAfterTheTimeout) {
