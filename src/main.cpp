@@ -15,6 +15,7 @@
 #include "platform/host/console_streams.h"
 #include "platform/host/cp437.h"
 #include "platform/host/posix_host_files.h"
+#include "platform/host/process_start.h"
 #include "platform/host/snapshot_writer.h"
 #include "platform/host/stdin_keyboard.h"
 #include "platform/host/stream_screen.h"
@@ -134,6 +135,7 @@ int runInteractive(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   using namespace gridlevs;
+  prepareProcess();
   std::setlocale(LC_CTYPE, "");
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   CommandLine line;

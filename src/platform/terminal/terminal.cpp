@@ -3,6 +3,7 @@
 #include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,8 +17,11 @@
 namespace gridlevs {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
-                                 SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+// Every signal whose default action ends the process, besides the real-time ones (SIGRTMIN ..
+// SIGRTMAX, known only at run time): each restores the terminal first.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGSEGV,   SIGBUS,
+                                 SIGFPE,  SIGABRT,   SIGILL,  SIGTRAP, SIGSYS,  SIGUSR1,   SIGUSR2,
+                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGTTOU};
 constexpr std::size_t kRestoreCapacity = 4096;
 
@@ -45,8 +49,12 @@ volatile sig_atomic_t g_redrawRequested = 0;
 volatile sig_atomic_t g_resizeRequested = 0;
 bool g_sessionOpen = false;
 
-struct sigaction g_previousFatal[std::size(kFatalSignals)];
-struct sigaction g_previousOther[std::size(kOtherSignals)];
+// What each handled signal did before the session, put back when it ends; indexed by number.
+struct sigaction g_previous[NSIG];
+bool g_replaced[NSIG];
+// The handlers run on a stack of their own: a stack overflow still restores the terminal.
+alignas(16) char g_signalStack[64 * 1024];
+stack_t g_previousStack;
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -58,15 +66,39 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// The one place that gives the terminal back. Async-signal-safe.
+// Writes what the terminal takes within a few short waits: a terminal nobody reads (output
+// stopped, a pty whose other end stalls) cannot hold the way out. Async-signal-safe.
+void writeBounded(int fd, const char* bytes, std::size_t length) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int waits = 0;
+  while (length > 0 && waits < 5) {
+    ssize_t n = write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;
+    pollfd p{fd, POLLOUT, 0};
+    poll(&p, 1, 40);
+    ++waits;
+  }
+  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
+}
+
+// The one place that gives the terminal back. Async-signal-safe. The modes are set at once
+// (TCSANOW keeps type-ahead as TCSADRAIN does, without waiting for a stalled output to drain).
 void restoreTerminalNow() {
   if (g_bytesPending) {
     g_bytesPending = 0;
-    writeAll(g_outFd, g_restoreBytes, static_cast<std::size_t>(g_restoreLength));
+    writeBounded(g_outFd, g_restoreBytes, static_cast<std::size_t>(g_restoreLength));
   }
   if (g_rawActive) {
     g_rawActive = 0;
-    tcsetattr(g_inFd, TCSADRAIN, &g_savedModes);
+    tcsetattr(g_inFd, TCSANOW, &g_savedModes);
   }
 }
 
@@ -74,6 +106,7 @@ sigset_t handledSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int s : kFatalSignals) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
   for (int s : kOtherSignals) sigaddset(&set, s);
   return set;
 }
@@ -85,6 +118,21 @@ void onFatalSignal(int signal) {
   // runs, is delivered with it as soon as the handler returns (a fault is simply met again).
   raise(signal);
   errno = savedErrno;
+}
+
+// Raw mode and the screen taken back, in the foreground: after a continue, and after a stop
+// that did not happen (the kernel drops a stop signal for an orphaned process group).
+void takeTerminalBack() {
+  // In the background the terminal stays as the shell has it and nothing is drawn; the next
+  // read stops the process (SIGTTIN), and the SIGCONT of the shell's fg brings it back here.
+  bool foreground = tcgetpgrp(g_outputTerminal ? g_outFd : g_inFd) == getpgrp();
+  if (g_rawWanted && foreground && tcsetattr(g_inFd, TCSADRAIN, &g_rawModes) == 0) {
+    g_rawActive = 1;
+  }
+  if (foreground && (g_rawWanted || g_outputTerminal)) {
+    if (g_outputTerminal) g_bytesPending = 1;
+    g_redrawRequested = 1;
+  }
 }
 
 void installStopHandler();
@@ -101,23 +149,16 @@ void onStop(int) {
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // left blocked, the process would spin, not stop
   raise(SIGTSTP);
-  // Continued: SIGCONT's handler has taken raw mode back.
+  // Continued, or never stopped: the terminal is the program's again either way (SIGCONT's
+  // handler, run after this one, does the same again).
+  takeTerminalBack();
   installStopHandler();
   errno = savedErrno;
 }
 
 void onContinue(int) {
   int savedErrno = errno;
-  // In the background the terminal stays as the shell has it and nothing is drawn; the next
-  // read stops the process (SIGTTIN), and the SIGCONT of the shell's fg brings it back here.
-  bool foreground = tcgetpgrp(g_outputTerminal ? g_outFd : g_inFd) == getpgrp();
-  if (g_rawWanted && foreground && tcsetattr(g_inFd, TCSADRAIN, &g_rawModes) == 0) {
-    g_rawActive = 1;
-  }
-  if (foreground && (g_rawWanted || g_outputTerminal)) {
-    if (g_outputTerminal) g_bytesPending = 1;
-    g_redrawRequested = 1;
-  }
+  takeTerminalBack();
   errno = savedErrno;
 }
 
@@ -129,27 +170,47 @@ void installStopHandler() {
   struct sigaction action {};
   action.sa_handler = onStop;
   action.sa_mask = handledSignals();
+  action.sa_flags = SA_ONSTACK;
   sigaction(SIGTSTP, &action, nullptr);
 }
 
+void replaceAction(int signal, const struct sigaction& action) {
+  sigaction(signal, &action, &g_previous[signal]);
+  g_replaced[signal] = true;
+}
+
+void installFatalHandler(int signal, const struct sigaction& action) {
+  struct sigaction previous {};
+  sigaction(signal, nullptr, &previous);
+  // A signal the program was started with ignored (nohup, a background job) stays ignored.
+  if (previous.sa_handler == SIG_IGN) return;
+  replaceAction(signal, action);
+}
+
 void installHandlers(bool jobControl) {
+  stack_t stack{};
+  stack.ss_sp = g_signalStack;
+  stack.ss_size = sizeof g_signalStack;
+  sigaltstack(&stack, &g_previousStack);
+
   struct sigaction action {};
   action.sa_handler = onFatalSignal;
   action.sa_mask = handledSignals();
-  action.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    sigaction(kFatalSignals[i], &action, &g_previousFatal[i]);
-  }
-  for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
-    sigaction(kOtherSignals[i], nullptr, &g_previousOther[i]);
+  action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  for (int s : kFatalSignals) installFatalHandler(s, action);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installFatalHandler(s, action);
+  for (int s : kOtherSignals) {
+    sigaction(s, nullptr, &g_previous[s]);
+    g_replaced[s] = true;
   }
   if (jobControl) installStopHandler();
   struct sigaction other {};
   other.sa_mask = handledSignals();
+  other.sa_flags = SA_ONSTACK;
   other.sa_handler = onContinue;
   sigaction(SIGCONT, &other, nullptr);
   other.sa_handler = onResize;
-  other.sa_flags = SA_RESTART;
+  other.sa_flags = SA_RESTART | SA_ONSTACK;
   sigaction(SIGWINCH, &other, nullptr);
   other.sa_handler = SIG_IGN;
   other.sa_flags = 0;
@@ -157,12 +218,12 @@ void installHandlers(bool jobControl) {
 }
 
 void removeHandlers() {
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    sigaction(kFatalSignals[i], &g_previousFatal[i], nullptr);
+  for (int s = 1; s < NSIG; ++s) {
+    if (!g_replaced[s]) continue;
+    sigaction(s, &g_previous[s], nullptr);
+    g_replaced[s] = false;
   }
-  for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
-    sigaction(kOtherSignals[i], &g_previousOther[i], nullptr);
-  }
+  sigaltstack(&g_previousStack, nullptr);
 }
 
 void appendRestoreBytes(std::string_view bytes) {

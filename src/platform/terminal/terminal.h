@@ -12,11 +12,17 @@
 // ESC 8 (scroll region reset, cursor kept), ESC [ 0 SP q (the terminal's own cursor shape),
 // ESC [ ? 1036 r (meta mode as it was), then whatever other parts added.
 //
-// Signals: SIGTERM SIGHUP SIGINT SIGQUIT SIGPIPE SIGSEGV SIGBUS SIGFPE SIGABRT SIGILL restore
-// and end the process with the signal's default action. SIGTSTP restores and stops; SIGCONT
-// takes raw mode again (in the foreground) and asks for a redraw; SIGWINCH only notes the new
-// size; SIGTTOU is ignored. The handlers call nothing but write, tcsetattr, tcgetpgrp,
-// sigaction, sigprocmask and raise.
+// Signals: every signal whose default action ends the process (SIGTERM SIGHUP SIGINT SIGQUIT
+// SIGPIPE SIGSEGV SIGBUS SIGFPE SIGABRT SIGILL SIGTRAP SIGSYS SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM
+// SIGPROF SIGXCPU SIGIO SIGSTKFLT SIGPWR and the real-time signals) restores and ends the
+// process with the signal's default action; one the program was started with ignored stays
+// ignored. The handlers run on a stack of their own, so a stack overflow restores too. The
+// restore bytes are written without blocking, with a few short waits, so a stalled terminal
+// cannot hold the way out. SIGTSTP restores and stops; after the stop, or when the kernel
+// dropped it (an orphaned process group), and on SIGCONT, raw mode is taken back (in the
+// foreground) and a redraw asked for; SIGWINCH only notes the new size; SIGTTOU is ignored.
+// The handlers call nothing but write, poll, fcntl, tcsetattr, tcgetpgrp, sigaction,
+// sigprocmask and raise.
 #pragma once
 
 #include <chrono>

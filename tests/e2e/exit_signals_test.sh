@@ -1,0 +1,70 @@
+# On a pty with nothing behind the program that would put the terminal right (no shell, no
+# tmux): every signal whose default action ends the process ends it by that signal with the
+# terminal modes as they were; a stop signal the kernel drops leaves the program in raw mode,
+# editing keys and all; a stalled terminal cannot hold the way out.
+set -euo pipefail
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
+[ -x "${GRIDLEVS:-}" ] || { echo "skipped: GRIDLEVS does not name the built binary"; exit 77; }
+export PYTHONPATH="$(dirname "$0")/lib"
+exec python3 - <<'PY'
+import signal, sys, time
+from pty_driver import Run, Failure, check, run_cases, signal_name
+
+PROMPT = r"ENTER FILE NAME \? $"
+
+def at_prompt(sig):
+    def case():
+        run = Run([])
+        run.expect(PROMPT)
+        run.send("ab")
+        run.expect(r"\? ab$")
+        shown = len(run.output)
+        run.kill(sig)
+        check(signal_name(sig), run, ("signal", signal_name(sig)))
+        if b"\x1b[?25h" not in run.output[shown:]:
+            raise Failure("the restore bytes were not written")
+    return case
+
+fatal = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF,
+         signal.SIGXCPU, signal.SIGSYS, signal.SIGTRAP, signal.SIGSTKFLT, signal.SIGPWR,
+         signal.SIGIO, signal.SIGTERM, signal.SIGHUP, signal.SIGRTMIN, signal.SIGRTMIN + 7,
+         signal.SIGRTMAX]
+cases = [(f"{signal_name(s)} at the prompt", at_prompt(s)) for s in fatal]
+
+def dropped_stop():
+    # Leading its own session, the program's stop is dropped: it goes on, in raw mode.
+    run = Run([])
+    run.expect(PROMPT)
+    run.send("ab")
+    run.expect(r"\? ab$")
+    shown = run.mark()
+    run.kill(signal.SIGTSTP)
+    run.expect(r"\? ab$", since=shown)  # drawn again: the program has the terminal back
+    shown = run.mark()
+    run.send("\x1b[D")  # Left: the editor moves the cursor back over the b, nothing is echoed
+    run.expect(rb"\x1b\[2;20H", since=shown)
+    if "^[" in run.text(shown):
+        raise Failure("the arrow key was echoed")
+    run.send("\r")
+    run.expect(r"Hit any key to return to system")
+    run.send(" ")
+    check("dropped stop", run, ("exit", 0))
+cases.append(("SIGTSTP dropped by the kernel", dropped_stop))
+
+def stalled_output():
+    # The map as symbols, then nobody reads the terminal: each change of size draws it again
+    # until the writes block; SIGTERM still ends the run within the time limit.
+    run = Run(["--screen=symbols"])
+    run.expect(PROMPT)
+    run.send("TEST.CSV\r")
+    run.expect(r"\(M\)ore or \(E\)nd \? ")
+    run.stall()
+    for _ in range(40):
+        run.kill(signal.SIGWINCH)
+        time.sleep(0.02)
+    run.kill(signal.SIGTERM)
+    check("stalled output", run, ("signal", "SIGTERM"), timeout=5)
+cases.append(("SIGTERM with the terminal output stalled", stalled_output))
+
+sys.exit(run_cases(cases))
+PY
