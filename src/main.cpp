@@ -24,6 +24,7 @@
 #include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_screen.h"
 #include "session/command_line.h"
 #include "session/frame.h"

@@ -5,14 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "base/text.h"
+
 namespace gridlevs {
-namespace {
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-}  // namespace
 
 AnswerView::AnswerView(TextArea& area) : area_(area) {
   if (area_.pendingWrap()) area_.lineEnd();

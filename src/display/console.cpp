@@ -6,15 +6,12 @@
 #include <utility>
 
 #include "base/run_time_error.h"
+#include "base/text.h"
 #include "display/answer_reader.h"
 #include "display/answer_rules.h"
 
 namespace gridlevs {
 namespace {
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 constexpr std::string_view kPromptEnd = "? ";
 constexpr std::string_view kRedo = "Redo from start";

@@ -1,58 +1,55 @@
 #include "display/key.h"
 
+#include <array>
+
 namespace gridlevs {
+namespace {
+
+struct ControlByte {
+  std::uint8_t byte;
+  Key key;
+};
+
+// The control bytes that stand for an editing key; the others below 0x20 type themselves or, in
+// kBeeps, are keys without a function.
+constexpr ControlByte kEditingBytes[] = {
+    {0x02, {KeyCode::kWordLeft}},    // Ctrl-B
+    {0x03, {KeyCode::kBreak}},       // Ctrl-C
+    {0x05, {KeyCode::kEraseToEnd}},  // Ctrl-E
+    {0x06, {KeyCode::kWordRight}},   // Ctrl-F
+    {0x08, {KeyCode::kBackspace}},   // Ctrl-H
+    {0x09, {KeyCode::kTab}},         // Ctrl-I
+    {0x0A, {KeyCode::kIgnored}},     // Ctrl-J
+    {0x0B, {KeyCode::kHome}},        // Ctrl-K
+    {0x0D, {KeyCode::kEnter}},       // Ctrl-M
+    {0x0E, {KeyCode::kEnd}},         // Ctrl-N
+    {0x12, {KeyCode::kInsert}},      // Ctrl-R
+    {0x14, {KeyCode::kKeyLine}},     // Ctrl-T
+    {0x15, {KeyCode::kEraseAll}},    // Ctrl-U
+    {0x1B, {KeyCode::kEraseAll}},    // Esc
+    {0x1C, {KeyCode::kRight}},       // Ctrl-backslash
+    {0x1D, {KeyCode::kLeft}},        // Ctrl-]
+};
+
+// Ctrl-2, Ctrl-G, Ctrl-L, Ctrl-^ (Up), Ctrl-_ (Down).
+constexpr std::uint8_t kBeeps[] = {0x00, 0x07, 0x0C, 0x1E, 0x1F};
+
+constexpr std::array<Key, 0x20> kControlKeys = [] {
+  std::array<Key, 0x20> keys{};
+  for (std::size_t byte = 0; byte < keys.size(); ++byte) {
+    keys[byte] = characterKey(static_cast<std::uint8_t>(byte));  // Ctrl-A, Ctrl-D, Ctrl-O ...
+  }
+  for (std::uint8_t byte : kBeeps) keys[byte] = {KeyCode::kBeep};
+  for (const ControlByte& control : kEditingBytes) keys[control.byte] = control.key;
+  return keys;
+}();
+
+}  // namespace
 
 Key keyForByte(std::uint8_t byte) {
   if (byte == 0x7F) return {KeyCode::kBackspace};
   if (byte >= 0x20) return characterKey(byte);
-  switch (byte) {
-    case 0x02:
-      return {KeyCode::kWordLeft};  // Ctrl-B
-    case 0x03:
-      return {KeyCode::kBreak};  // Ctrl-C
-    case 0x05:
-      return {KeyCode::kEraseToEnd};  // Ctrl-E
-    case 0x06:
-      return {KeyCode::kWordRight};  // Ctrl-F
-    case 0x08:
-      return {KeyCode::kBackspace};  // Ctrl-H
-    case 0x09:
-      return {KeyCode::kTab};  // Ctrl-I
-    case 0x0A:
-      return {KeyCode::kIgnored};  // Ctrl-J
-    case 0x0B:
-      return {KeyCode::kHome};  // Ctrl-K
-    case 0x0D:
-      return {KeyCode::kEnter};  // Ctrl-M
-    case 0x0E:
-      return {KeyCode::kEnd};  // Ctrl-N
-    case 0x12:
-      return {KeyCode::kInsert};  // Ctrl-R
-    case 0x14:
-      return {KeyCode::kKeyLine};  // Ctrl-T
-    case 0x15:
-      return {KeyCode::kEraseAll};  // Ctrl-U
-    case 0x1B:
-      return {KeyCode::kEraseAll};  // Esc
-    case 0x1C:
-      return {KeyCode::kRight};  // Ctrl-backslash
-    case 0x1D:
-      return {KeyCode::kLeft};  // Ctrl-]
-    case 0x01:                  // Ctrl-A
-    case 0x04:                  // Ctrl-D
-    case 0x0F:                  // Ctrl-O
-    case 0x10:                  // Ctrl-P
-    case 0x11:                  // Ctrl-Q
-    case 0x13:                  // Ctrl-S
-    case 0x16:
-    case 0x17:
-    case 0x18:
-    case 0x19:
-    case 0x1A:  // Ctrl-V .. Ctrl-Z
-      return characterKey(byte);
-    default:  // Ctrl-2, Ctrl-G, Ctrl-L, Ctrl-^ (Up), Ctrl-_ (Down)
-      return {KeyCode::kBeep};
-  }
+  return kControlKeys[byte];
 }
 
 }  // namespace gridlevs

@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/host/cp437.h"
+#include "platform/host/utf8.h"
 
 namespace gridlevs {
 namespace {
@@ -145,23 +148,18 @@ std::string cp437NameFromHost(std::string_view utf8Name) {
   std::string name;
   std::size_t i = 0;
   while (i < utf8Name.size()) {
-    const auto lead = static_cast<std::uint8_t>(utf8Name[i]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    char32_t codePoint = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    bool valid = lead < 0x80 || length > 1;
-    for (int k = 1; k < length; ++k) {
-      const std::size_t at = i + static_cast<std::size_t>(k);
-      const auto next = at < utf8Name.size() ? static_cast<std::uint8_t>(utf8Name[at]) : 0;
-      valid = valid && (next & 0xC0) == 0x80;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    i += valid ? static_cast<std::size_t>(length) : 1;
-    if (!valid) {
+    // A byte that begins no valid character stands for itself as an unknown one.
+    const std::span<const std::uint8_t> rest = bytesOf(utf8Name.substr(i));
+    const auto length = static_cast<std::size_t>(utf8Length(rest[0]));
+    const std::optional<char32_t> codePoint =
+        length > 0 && length <= rest.size() ? decodeUtf8(rest.first(length)) : std::nullopt;
+    i += codePoint ? length : 1;
+    if (!codePoint) {
       name += '?';
-    } else if (codePoint < 0x7F) {
-      name += static_cast<char>(codePoint);
+    } else if (*codePoint < 0x7F) {
+      name += static_cast<char>(*codePoint);
     } else {
-      const std::optional<std::uint8_t> code = cp437FromUnicode(codePoint);
+      const std::optional<std::uint8_t> code = cp437FromUnicode(*codePoint);
       name += code ? static_cast<char>(*code) : '?';
     }
   }

@@ -13,23 +13,10 @@
 #include <vector>
 
 #include "platform/host/png_encoder.h"
+#include "platform/host/write_all.h"
 
 namespace gridlevs {
 namespace {
-
-// Writes every byte to `fd`; false with errno set on a failure.
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 // Creates the temporary file, replacing a stale one of an earlier run with the same id.
 int createTemporary(const std::string& name) {

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 
 #include "platform/host/cp437.h"
+#include "platform/host/utf8.h"
 
 namespace gridlevs {
 
@@ -45,29 +47,24 @@ Key StdinKeyboard::readKey() {
       skipLineFeed_ = *byte == '\r';
       return {KeyCode::kEnter};
     }
-    if (*byte < 0xC2 || *byte > 0xF4) return keyForByte(*byte);
+    const int length = utf8Length(*byte);
+    if (length < 2) return keyForByte(*byte);
 
     // Possibly a UTF-8 character: take it whole if it is a valid one with a code page 437 glyph.
-    int length = *byte >= 0xF0 ? 4 : *byte >= 0xE0 ? 3 : 2;
-    char32_t cp = *byte & (0x7F >> length);
     std::uint8_t bytes[4] = {*byte};
     int have = 1;
     std::optional<std::uint8_t> stray;
     while (have < length) {
       std::optional<std::uint8_t> next = nextByte();
       if (!next) break;
-      if ((*next & 0xC0) != 0x80) {
+      if (!isUtf8Continuation(*next)) {
         stray = next;
         break;
       }
       bytes[have++] = *next;
-      cp = (cp << 6) | (*next & 0x3F);
     }
-    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    bool valid =
-        have == length && cp >= kSmallest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    if (valid) {
-      if (std::optional<std::uint8_t> code = cp437FromUnicode(cp)) return characterKey(*code);
+    if (std::optional<char32_t> cp = decodeUtf8(std::span(bytes, static_cast<std::size_t>(have)))) {
+      if (std::optional<std::uint8_t> code = cp437FromUnicode(*cp)) return characterKey(*code);
     }
     // Not a character of ours: the first byte is itself, the rest are read again after it.
     if (stray) again_.push_front(*stray);

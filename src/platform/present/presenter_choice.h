@@ -15,6 +15,7 @@
 #include "platform/key_source.h"
 #include "platform/present/symbols_presenter.h"
 #include "platform/terminal/graphics_probe.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
+
+#include "base/text.h"
 
 namespace gridlevs {
 
@@ -12,17 +13,11 @@ namespace {
 constexpr int kBand = 6;
 constexpr int kColours = 16;
 
-void appendNumber(int value, std::string& out) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
 // One run of `count` equal sixels: repeated as they are when short, as !count<char> when long.
 void appendRun(char sixel, int count, std::string& out) {
   if (count > 3) {
     out += '!';
-    appendNumber(count, out);
+    appendDecimal(out, count);
     out += sixel;
     return;
   }
@@ -33,19 +28,19 @@ void appendRun(char sixel, int count, std::string& out) {
 
 void appendSixel(const Raster& raster, std::string& out) {
   out += "\x1bP0;1;0q\"1;1;";
-  appendNumber(Raster::kWidth, out);
+  appendDecimal(out, Raster::kWidth);
   out += ';';
-  appendNumber(Raster::kHeight, out);
+  appendDecimal(out, Raster::kHeight);
   for (int colour = 0; colour < kColours; ++colour) {
     const Rgb& rgb = kPalette[static_cast<std::size_t>(colour)];
     out += '#';
-    appendNumber(colour, out);
+    appendDecimal(out, colour);
     out += ";2;";
-    appendNumber(sixelPercent(rgb.red), out);
+    appendDecimal(out, sixelPercent(rgb.red));
     out += ';';
-    appendNumber(sixelPercent(rgb.green), out);
+    appendDecimal(out, sixelPercent(rgb.green));
     out += ';';
-    appendNumber(sixelPercent(rgb.blue), out);
+    appendDecimal(out, sixelPercent(rgb.blue));
   }
 
   // For each colour of a band, one 6-bit column mask per pixel column.
@@ -70,7 +65,7 @@ void appendSixel(const Raster& raster, std::string& out) {
       if (!firstColour) out += '$';
       firstColour = false;
       out += '#';
-      appendNumber(colour, out);
+      appendDecimal(out, colour);
       const auto& mask = masks[static_cast<std::size_t>(colour)];
       // Empty sixels at the end of the line are left out: the carriage return skips them.
       int end = Raster::kWidth;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "display/presenter.h"
-#include "platform/terminal/graphics_probe.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
 

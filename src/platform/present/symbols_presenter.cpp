@@ -1,21 +1,15 @@
 #include "platform/present/symbols_presenter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/present/symbols_cell.h"
 
 namespace gridlevs {
 
 namespace {
-
-void appendNumber(int value, std::string& out) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
 
 // The ANSI colour number of a palette colour: ANSI counts red as bit 0 and blue as bit 2, the
 // palette the other way round.
@@ -27,16 +21,16 @@ void appendColour(bool foreground, int colour, ColourDepth depth, std::string& o
   if (depth == ColourDepth::kAnsi16) {
     const int ansi = ansiColour(colour);
     const int base = foreground ? (ansi & 8 ? 90 : 30) : (ansi & 8 ? 100 : 40);
-    appendNumber(base + (ansi & 7), out);
+    appendDecimal(out, base + (ansi & 7));
     return;
   }
   const Rgb& rgb = kPalette[static_cast<std::size_t>(colour)];
   out += foreground ? "38;2;" : "48;2;";
-  appendNumber(rgb.red, out);
+  appendDecimal(out, rgb.red);
   out += ';';
-  appendNumber(rgb.green, out);
+  appendDecimal(out, rgb.green);
   out += ';';
-  appendNumber(rgb.blue, out);
+  appendDecimal(out, rgb.blue);
 }
 
 // An ASCII stand-in for a Braille pattern, by how much of the cell is inked.
@@ -60,7 +54,7 @@ void appendSymbols(const Raster& raster, int firstRow, int endRow, int rows, int
   int background = -1;
   for (int row = firstRow; row < endRow; ++row) {
     out += "\x1b[";
-    appendNumber(row + 1, out);
+    appendDecimal(out, row + 1);
     out += ";1H";
     for (int column = 0; column < columns; ++column) {
       const SymbolCell cell = classifyCell(raster, row, column);

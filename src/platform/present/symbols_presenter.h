@@ -12,7 +12,7 @@
 
 #include "display/presenter.h"
 #include "platform/host/cp437.h"
-#include "platform/terminal/graphics_probe.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
 

@@ -1,55 +1,21 @@
 #include "platform/terminal/graphics_probe.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <vector>
 
+#include "platform/host/write_all.h"
+#include "platform/terminal/csi.h"
 #include "platform/terminal/tty_input.h"
 
 namespace gridlevs {
-
 namespace {
 
 constexpr char kEsc = '\x1b';
 
-// The numeric parameters of a CSI sequence's body ("4;480;640"); false on anything else.
-bool parseParameters(std::string_view body, std::vector<int>& out) {
-  out.clear();
-  int value = 0;
-  bool any = false;
-  for (char c : body) {
-    if (c >= '0' && c <= '9') {
-      if (value < 100000) value = value * 10 + (c - '0');
-      any = true;
-    } else if (c == ';') {
-      out.push_back(value);
-      value = 0;
-      any = false;
-    } else {
-      return false;
-    }
-  }
-  if (any || !out.empty()) out.push_back(value);
-  return true;
-}
-
-// Length of the CSI sequence starting at `at` (ESC [ params final), 0 when it is cut short.
-std::size_t csiLength(std::string_view input, std::size_t at) {
-  for (std::size_t i = at + 2; i < input.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(input[i]);
-    if (c >= 0x40 && c <= 0x7E) return i - at + 1;
-    if (c < 0x20) return i - at;  // not a CSI after all: stop before the control byte
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& keys) {
-  std::vector<int> parameters;
   std::size_t i = 0;
   while (i < input.size()) {
     if (input[i] != kEsc || i + 1 >= input.size()) {
@@ -84,19 +50,20 @@ bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& 
     }
     const std::string_view sequence = input.substr(i, length);
     const char final = sequence.back();
-    if (final == 'c' && sequence.size() > 3 && sequence[2] == '?' &&
-        parseParameters(sequence.substr(3, sequence.size() - 4), parameters)) {
-      for (std::size_t p = 1; p < parameters.size(); ++p) {
-        if (parameters[p] == 4) result.sixel = true;
+    const CsiParameters p = parseCsiParameters(sequence.substr(2, sequence.size() - 3));
+    const bool numbers = !p.intermediate && !p.subParameters && !p.other;
+    if (final == 'c' && p.privateMarker == '?' && numbers) {
+      for (std::size_t k = 1; k < p.values.size(); ++k) {
+        if (p.values[k] == 4) result.sixel = true;
       }
       result.answered = true;
       keys.append(input.substr(i + length));
       return true;
     }
-    if (final == 't' && parseParameters(sequence.substr(2, sequence.size() - 3), parameters) &&
-        parameters.size() == 3 && (parameters[0] == 4 || parameters[0] == 6)) {
-      PixelSize& size = parameters[0] == 4 ? result.textArea : result.cell;
-      size = {parameters[2], parameters[1]};
+    if (final == 't' && p.plain() && p.values.size() == 3 &&
+        (p.values[0] == 4 || p.values[0] == 6)) {
+      PixelSize& size = p.values[0] == 4 ? result.textArea : result.cell;
+      size = {p.values[2], p.values[1]};
       i += length;
       continue;
     }
@@ -119,13 +86,7 @@ ProbeResult probeTerminal(TtyInput& input, int outputFd, std::chrono::millisecon
     return result;
   }
   if (!isatty(input.fd()) || !isatty(outputFd)) return result;
-  std::string_view query = kProbeQuery;
-  while (!query.empty()) {
-    const ssize_t written = write(outputFd, query.data(), query.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return result;
-    query.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (!writeAll(outputFd, kProbeQuery)) return result;
   result.probed = true;
   const std::string bytes = input.readRawBytes(timeout, [](std::string_view soFar) {
     ProbeResult scratch;
@@ -138,16 +99,6 @@ ProbeResult probeTerminal(TtyInput& input, int outputFd, std::chrono::millisecon
   return result;
 }
 
-TerminalSize terminalSize(int fd) {
-  TerminalSize size;
-  winsize window{};
-  if (ioctl(fd, TIOCGWINSZ, &window) != 0) return size;
-  size.columns = window.ws_col;
-  size.rows = window.ws_row;
-  size.pixels = {window.ws_xpixel, window.ws_ypixel};
-  return size;
-}
-
 PixelSize cellPixels(const ProbeResult& probe, const TerminalSize& size) {
   if (probe.cell.known()) return probe.cell;
   if (size.columns <= 0 || size.rows <= 0) return {};
@@ -157,21 +108,6 @@ PixelSize cellPixels(const ProbeResult& probe, const TerminalSize& size) {
     return {probe.textArea.width / size.columns, probe.textArea.height / size.rows};
   }
   return {};
-}
-
-TerminalOutput terminalOutputForFd(int fd) {
-  TerminalOutput output;
-  output.write = [fd](std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return;  // the terminal is gone: nothing left to show it on
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  };
-  output.addRestore = [](std::string_view) {};
-  output.size = [fd] { return terminalSize(fd); };
-  return output;
 }
 
 }  // namespace gridlevs

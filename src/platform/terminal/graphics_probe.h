@@ -9,20 +9,12 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/terminal_size.h"
+
 namespace gridlevs {
-
-// A size in pixels; 0 where it is not known.
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-
-  bool known() const { return width > 0 && height > 0; }
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 struct ProbeResult {
   bool probed = false;       // the queries were sent
@@ -53,27 +45,8 @@ class TtyInput;
 ProbeResult probeTerminal(TtyInput& input, int outputFd,
                           std::chrono::milliseconds timeout = std::chrono::milliseconds(400));
 
-// The terminal's size now, from TIOCGWINSZ on `fd`: cells, and pixels where it tells them.
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  PixelSize pixels;
-};
-TerminalSize terminalSize(int fd);
-
 // The size of one cell in pixels: CSI 16 t, else the window's pixels / cells, else CSI 14 t /
 // cells; unknown (0 x 0) when nothing tells it.
 PixelSize cellPixels(const ProbeResult& probe, const TerminalSize& size);
-
-// Where a terminal presenter sends its bytes.
-struct TerminalOutput {
-  std::function<void(std::string_view)> write;       // a whole frame, in one write
-  std::function<void(std::string_view)> addRestore;  // bytes to send on every way out
-  std::function<TerminalSize()> size;                // the terminal's size now
-};
-
-// Writes to `fd` (retrying short writes) and asks TIOCGWINSZ on it; `addRestore` is left to the
-// caller.
-TerminalOutput terminalOutputForFd(int fd);
 
 }  // namespace gridlevs

@@ -1,9 +1,13 @@
-// The key decoder's state machine.
+// The key decoder's state machine: a step for each state, and tables of the sequences.
 #include "platform/terminal/key_decoder.h"
 
-#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "platform/host/cp437.h"
+#include "platform/host/utf8.h"
+#include "platform/terminal/csi.h"
 
 namespace gridlevs {
 namespace {
@@ -13,42 +17,6 @@ constexpr Key kBeepKey{KeyCode::kBeep};
 constexpr int kPauseKey = 57362;  // kitty's code for Pause (Break with Ctrl)
 constexpr std::size_t kMaxString = 4096;
 
-// The numbers of a CSI sequence's parameters ("1;5" -> 1, 5); an empty one is 0.
-struct CsiParameters {
-  std::array<int, 4> values{};
-  int count = 0;
-  bool privateMarker = false;  // '?', '>', '<' or '=': a reply or a report, not a key
-  bool intermediate = false;   // bytes 0x20..0x2F: not a key sequence of ours
-};
-
-CsiParameters parseParameters(const std::string& bytes) {
-  CsiParameters result;
-  if (!bytes.empty() && bytes[0] >= 0x3C && bytes[0] <= 0x3F) result.privateMarker = true;
-  bool inSubParameter = false;
-  bool any = false;
-  for (char c : bytes) {
-    if (c >= '0' && c <= '9') {
-      any = true;
-      if (inSubParameter || result.count > static_cast<int>(result.values.size())) continue;
-      if (result.count == 0) result.count = 1;
-      int& value = result.values[result.count - 1];
-      if (value < 1000000) value = value * 10 + (c - '0');
-    } else if (c == ';') {
-      if (result.count == 0) result.count = 1;
-      ++result.count;
-      inSubParameter = false;
-      if (result.count <= static_cast<int>(result.values.size()))
-        result.values[result.count - 1] = 0;
-    } else if (c == ':') {
-      inSubParameter = true;  // kitty's sub-parameters (alternate keys): ignored
-    } else if (c >= 0x20 && c <= 0x2F) {
-      result.intermediate = true;
-    }
-  }
-  if (!any && result.count == 1) result.count = 0;
-  return result;
-}
-
 // The modifiers of xterm's "m" parameter: 1 + Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8 ...).
 struct Modifiers {
   bool shift = false;
@@ -57,24 +25,91 @@ struct Modifiers {
   bool any() const { return shift || alt || ctrl; }
 };
 
-Modifiers modifiersOf(const CsiParameters& p) {
-  int m = p.count >= 2 ? p.values[1] : 1;
+Modifiers modifiersOf(int m) {
   int bits = m > 1 ? m - 1 : 0;
   return {(bits & 1) != 0, (bits & ~5) != 0, (bits & 4) != 0};
 }
 
-// An editing key with its modifiers: Shift changes nothing, Alt gives a key without a
-// function, Ctrl gives the Ctrl variant (`withCtrl`).
-Key editingKey(KeyCode plain, Key withCtrl, Modifiers mods) {
-  if (mods.alt) return kBeepKey;
-  if (mods.ctrl) return withCtrl;
-  return {plain};
+// What a sequence stands for: a function key, an editing key, or a key without a function.
+struct SequenceKey {
+  int function = 0;                // F1..F12; 0 for the others
+  KeyCode plain = KeyCode::kBeep;  // the editing key; kBeep with any modifiers for the others
+  Key withCtrl = kBeepKey;         // the editing key with Ctrl
+
+  // Shift changes nothing for an editing key, Alt gives a key without a function, Ctrl its Ctrl
+  // variant; a function key with Shift, Ctrl or Alt has no function.
+  Key with(Modifiers mods) const {
+    if (function > 0) return mods.any() ? kBeepKey : functionKey(function);
+    if (plain == KeyCode::kBeep || mods.alt) return kBeepKey;
+    if (mods.ctrl) return withCtrl;
+    return {plain};
+  }
+};
+
+constexpr SequenceKey kRight{0, KeyCode::kRight, {KeyCode::kWordRight}};
+constexpr SequenceKey kLeft{0, KeyCode::kLeft, {KeyCode::kWordLeft}};
+constexpr SequenceKey kHome{0, KeyCode::kHome};
+constexpr SequenceKey kEnd{0, KeyCode::kEnd, {KeyCode::kEraseToEnd}};
+constexpr SequenceKey kInsert{0, KeyCode::kInsert};
+constexpr SequenceKey kDelete{0, KeyCode::kDelete};
+constexpr SequenceKey fn(int number) {
+  return {number};
 }
 
-// F1..F12; a function key with Shift, Ctrl or Alt has no function.
-Key fKey(int number, Modifiers mods) {
-  return mods.any() ? kBeepKey : functionKey(number);
+struct Sequence {
+  int code;  // the final byte, or the number before '~'
+  SequenceKey key;
+};
+
+// ESC [ final and ESC O final (ESC [ 1 ; m final with modifiers). Up and Down ('A', 'B') and
+// every other final byte: a key without a function.
+constexpr Sequence kFinalKeys[] = {
+    {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
+    {'P', fn(1)},  {'Q', fn(2)}, {'R', fn(3)}, {'S', fn(4)},
+};
+
+// ESC [ n ~ (ESC [ n ; m ~ with modifiers). PgUp (5), PgDn (6) and every other number: a key
+// without a function.
+constexpr Sequence kTildeKeys[] = {
+    {1, kHome},  {7, kHome},  {4, kEnd},   {8, kEnd},    {2, kInsert}, {3, kDelete},
+    {11, fn(1)}, {12, fn(2)}, {13, fn(3)}, {14, fn(4)},  {15, fn(5)},  {17, fn(6)},
+    {18, fn(7)}, {19, fn(8)}, {20, fn(9)}, {21, fn(10)}, {23, fn(11)}, {24, fn(12)},
+};
+
+Key lookUp(std::span<const Sequence> table, int code, Modifiers mods) {
+  for (const Sequence& entry : table) {
+    if (entry.code == code) return entry.key.with(mods);
+  }
+  return kBeepKey;
 }
+
+// ESC [ c ; m u: kitty's form of a key.
+std::optional<Key> kittyKey(int code, Modifiers mods) {
+  if (code == kPauseKey) {
+    if (mods.ctrl && !mods.alt) return Key{KeyCode::kBreak};
+    if (mods.any()) return kBeepKey;
+    return std::nullopt;  // Pause alone only holds the screen on a PC: no key
+  }
+  if (code > 0 && code < 0x80 && !mods.alt) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    if (!mods.ctrl) return keyForByte(byte);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= '@' && byte <= '_')) {
+      return keyForByte(static_cast<std::uint8_t>(byte & 0x1F));
+    }
+  }
+  return kBeepKey;
+}
+
+// The state a byte after ESC leads to when it begins a sequence.
+struct Introducer {
+  std::uint8_t byte;
+  InputState state;
+};
+constexpr Introducer kIntroducers[] = {
+    {'[', InputState::kGotCsi},
+    {'O', InputState::kGotSs3},
+    {'_', InputState::kGotString},  // a reply string
+};
 
 }  // namespace
 
@@ -83,12 +118,30 @@ void KeyDecoder::reset() {
   params_.clear();
   overlong_ = false;
   stringLength_ = 0;
-  utf8Needed_ = 0;
+  utf8Have_ = 0;
 }
 
 void KeyDecoder::startEscape() {
   reset();
   state_ = InputState::kGotEscape;
+}
+
+void KeyDecoder::feed(std::uint8_t byte, std::deque<Key>& keys) {
+  switch (state_) {
+    case InputState::kFree:
+      return feedFree(byte, keys);
+    case InputState::kGotEscape:
+      return feedEscape(byte, keys);
+    case InputState::kGotCsi:
+    case InputState::kGotSs3:
+      return feedSequence(byte, keys);
+    case InputState::kGotString:
+      return feedString(byte, keys);
+    case InputState::kGotStringEscape:
+      return feedStringEscape(byte, keys);
+    case InputState::kGotUtf8:
+      return feedUtf8(byte, keys);
+  }
 }
 
 void KeyDecoder::feedFree(std::uint8_t byte, std::deque<Key>& keys) {
@@ -100,269 +153,151 @@ void KeyDecoder::feedFree(std::uint8_t byte, std::deque<Key>& keys) {
     keys.push_back(keyForByte(byte));
     return;
   }
-  int length = 0;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    length = 2;
-    codePoint_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    length = 3;
-    codePoint_ = byte & 0x0F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    length = 4;
-    codePoint_ = byte & 0x07;
-  } else {
+  const int length = utf8Length(byte);
+  if (length < 2) {
     keys.push_back(kBeepKey);  // a continuation byte without a lead, or no UTF-8 at all
     return;
   }
   state_ = InputState::kGotUtf8;
+  utf8_[0] = byte;
+  utf8Have_ = 1;
   utf8Length_ = length;
-  utf8Needed_ = length - 1;
 }
 
-void KeyDecoder::feed(std::uint8_t byte, std::deque<Key>& keys) {
-  switch (state_) {
-    case InputState::kFree:
-      feedFree(byte, keys);
-      return;
-
-    case InputState::kGotEscape:
-      if (byte == '[') {
-        state_ = InputState::kGotCsi;
-      } else if (byte == 'O') {
-        state_ = InputState::kGotSs3;
-      } else if (byte == '_') {
-        state_ = InputState::kGotString;
-      } else if (byte == kEsc) {
-        keys.push_back(keyForByte(kEsc));  // Esc, and another sequence begins
-      } else if (byte < 0x20 || byte >= 0x80) {
-        // Esc followed at once by a control key or a character: both keys, so that a Ctrl-C
-        // typed right after Esc is never lost.
-        reset();
-        keys.push_back(keyForByte(kEsc));
-        feedFree(byte, keys);
-      } else {
-        reset();
-        keys.push_back(kBeepKey);  // Alt with a character (Alt-Backspace too)
-      }
-      return;
-
-    case InputState::kGotCsi:
-    case InputState::kGotSs3:
-      if (byte >= 0x20 && byte <= 0x3F) {
-        if (params_.size() < kMaxSequence) {
-          params_ += static_cast<char>(byte);
-        } else {
-          overlong_ = true;
-        }
-        return;
-      }
-      if (byte >= 0x40 && byte <= 0x7E) {
-        bool csi = state_ == InputState::kGotCsi;
-        if (overlong_) {
-          keys.push_back(kBeepKey);
-        } else if (csi) {
-          finishCsi(byte, keys);
-        } else {
-          finishSs3(byte, keys);
-        }
-        reset();
-        return;
-      }
-      // A control byte or a character cuts the sequence short: beep for it, then take the byte.
-      keys.push_back(kBeepKey);
-      reset();
-      feedFree(byte, keys);
-      return;
-
-    case InputState::kGotString:
-      if (byte == kEsc) {
-        state_ = InputState::kGotStringEscape;
-      } else if (byte == 0x07) {
-        reset();
-      } else if (byte < 0x20) {
-        // Replies hold no control bytes: this was Alt-_ followed by typing.
-        bool empty = stringLength_ == 0;
-        reset();
-        if (empty) keys.push_back(kBeepKey);
-        feedFree(byte, keys);
-      } else if (++stringLength_ > kMaxString) {
-        reset();
-        keys.push_back(kBeepKey);
-      }
-      return;
-
-    case InputState::kGotStringEscape:
-      if (byte == '\\') {
-        reset();
-        return;
-      }
-      startEscape();
-      feed(byte, keys);
-      return;
-
-    case InputState::kGotUtf8: {
-      if ((byte & 0xC0) != 0x80) {
-        keys.push_back(kBeepKey);  // the character was cut short
-        reset();
-        feedFree(byte, keys);
-        return;
-      }
-      codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
-      if (--utf8Needed_ > 0) return;
-      static constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-      char32_t cp = codePoint_;
-      bool valid = cp >= kSmallest[utf8Length_] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-      reset();
-      std::optional<std::uint8_t> code = valid ? cp437FromUnicode(cp) : std::nullopt;
-      keys.push_back(code ? characterKey(*code) : kBeepKey);
+void KeyDecoder::feedEscape(std::uint8_t byte, std::deque<Key>& keys) {
+  for (const Introducer& introducer : kIntroducers) {
+    if (introducer.byte == byte) {
+      state_ = introducer.state;
       return;
     }
   }
+  if (byte == kEsc) {
+    keys.push_back(keyForByte(kEsc));  // Esc, and another sequence begins
+  } else if (byte < 0x20 || byte >= 0x80) {
+    // Esc followed at once by a control key or a character: both keys, so that a Ctrl-C typed
+    // right after Esc is never lost.
+    reset();
+    keys.push_back(keyForByte(kEsc));
+    feedFree(byte, keys);
+  } else {
+    reset();
+    keys.push_back(kBeepKey);  // Alt with a character (Alt-Backspace too)
+  }
 }
 
-void KeyDecoder::finishCsi(std::uint8_t final, std::deque<Key>& keys) {
-  CsiParameters p = parseParameters(params_);
-  if (p.privateMarker) return;  // a terminal's reply (device attributes, modes): no key
+void KeyDecoder::feedSequence(std::uint8_t byte, std::deque<Key>& keys) {
+  if (byte >= 0x20 && byte <= 0x3F) {
+    if (params_.size() < kMaxSequence) {
+      params_ += static_cast<char>(byte);
+    } else {
+      overlong_ = true;
+    }
+    return;
+  }
+  if (byte >= 0x40 && byte <= 0x7E) {
+    if (overlong_) {
+      keys.push_back(kBeepKey);
+    } else if (state_ == InputState::kGotCsi) {
+      finishCsi(byte, keys);
+    } else {
+      finishSs3(byte, keys);
+    }
+    reset();
+    return;
+  }
+  // A control byte or a character cuts the sequence short: beep for it, then take the byte.
+  keys.push_back(kBeepKey);
+  reset();
+  feedFree(byte, keys);
+}
+
+void KeyDecoder::feedString(std::uint8_t byte, std::deque<Key>& keys) {
+  if (byte == kEsc) {
+    state_ = InputState::kGotStringEscape;
+  } else if (byte == 0x07) {
+    reset();
+  } else if (byte < 0x20) {
+    // Replies hold no control bytes: this was Alt-_ followed by typing.
+    const bool empty = stringLength_ == 0;
+    reset();
+    if (empty) keys.push_back(kBeepKey);
+    feedFree(byte, keys);
+  } else if (++stringLength_ > kMaxString) {
+    reset();
+    keys.push_back(kBeepKey);
+  }
+}
+
+void KeyDecoder::feedStringEscape(std::uint8_t byte, std::deque<Key>& keys) {
+  if (byte == '\\') {
+    reset();
+    return;
+  }
+  startEscape();
+  feed(byte, keys);
+}
+
+void KeyDecoder::feedUtf8(std::uint8_t byte, std::deque<Key>& keys) {
+  if (!isUtf8Continuation(byte)) {
+    keys.push_back(kBeepKey);  // the character was cut short
+    reset();
+    feedFree(byte, keys);
+    return;
+  }
+  utf8_[static_cast<std::size_t>(utf8Have_++)] = byte;
+  if (utf8Have_ < utf8Length_) return;
+  const std::optional<char32_t> codePoint =
+      decodeUtf8(std::span(utf8_.data(), static_cast<std::size_t>(utf8Length_)));
+  reset();
+  const std::optional<std::uint8_t> code = codePoint ? cp437FromUnicode(*codePoint) : std::nullopt;
+  keys.push_back(code ? characterKey(*code) : kBeepKey);
+}
+
+void KeyDecoder::finishCsi(std::uint8_t final, std::deque<Key>& keys) const {
+  const CsiParameters p = parseCsiParameters(params_);
+  if (p.privateMarker != 0) return;  // a terminal's reply (device attributes, modes): no key
   if (p.intermediate) {
     keys.push_back(kBeepKey);
     return;
   }
-  Modifiers mods = modifiersOf(p);
-  int first = p.count >= 1 ? p.values[0] : 0;
-  bool firstIsOne = p.count == 0 || first == 1 || (first == 0 && p.count >= 2);
-  switch (final) {
-    case 'A':
-    case 'B':
-      keys.push_back(kBeepKey);  // Up, Down
-      return;
-    case 'C':
-      keys.push_back(firstIsOne ? editingKey(KeyCode::kRight, {KeyCode::kWordRight}, mods)
-                                : kBeepKey);
-      return;
-    case 'D':
-      keys.push_back(firstIsOne ? editingKey(KeyCode::kLeft, {KeyCode::kWordLeft}, mods)
-                                : kBeepKey);
-      return;
-    case 'H':
-      keys.push_back(firstIsOne ? editingKey(KeyCode::kHome, kBeepKey, mods) : kBeepKey);
-      return;
-    case 'F':
-      keys.push_back(firstIsOne ? editingKey(KeyCode::kEnd, {KeyCode::kEraseToEnd}, mods)
-                                : kBeepKey);
-      return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      if (firstIsOne) {
-        keys.push_back(fKey(final - 'P' + 1, mods));
-      } else if (final != 'R') {
-        keys.push_back(kBeepKey);
-      }  // ESC [ row ; column R: a late cursor position report, no key
-      return;
-    case '~':
-      switch (first) {
-        case 1:
-        case 7:
-          keys.push_back(editingKey(KeyCode::kHome, kBeepKey, mods));
-          return;
-        case 4:
-        case 8:
-          keys.push_back(editingKey(KeyCode::kEnd, {KeyCode::kEraseToEnd}, mods));
-          return;
-        case 2:
-          keys.push_back(editingKey(KeyCode::kInsert, kBeepKey, mods));
-          return;
-        case 3:
-          keys.push_back(editingKey(KeyCode::kDelete, kBeepKey, mods));
-          return;
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-          keys.push_back(fKey(first - 10, mods));
-          return;
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-          keys.push_back(fKey(first - 11, mods));
-          return;
-        case 23:
-        case 24:
-          keys.push_back(fKey(first - 12, mods));
-          return;
-        default:
-          keys.push_back(kBeepKey);  // PgUp, PgDn (any modifiers), and the rest
-          return;
-      }
-    case 'u':
-      if (first == kPauseKey) {
-        if (mods.ctrl && !mods.alt) {
-          keys.push_back({KeyCode::kBreak});
-        } else if (mods.any()) {
-          keys.push_back(kBeepKey);
-        }  // Pause alone only holds the screen on a PC: no key
-        return;
-      }
-      if (first > 0 && first < 0x80 && !mods.alt) {
-        if (!mods.ctrl) {
-          keys.push_back(keyForByte(static_cast<std::uint8_t>(first)));
-          return;
-        }
-        char c = static_cast<char>(first);
-        if ((c >= 'a' && c <= 'z') || (c >= '@' && c <= '_')) {
-          keys.push_back(keyForByte(static_cast<std::uint8_t>(c & 0x1F)));
-          return;
-        }
-      }
-      keys.push_back(kBeepKey);
-      return;
-    default:
-      keys.push_back(kBeepKey);
-      return;
+  const Modifiers mods = modifiersOf(p.value(1, 1));
+  const int first = p.value(0);
+  if (final == '~') {
+    keys.push_back(lookUp(kTildeKeys, first, mods));
+    return;
   }
+  if (final == 'u') {
+    if (std::optional<Key> key = kittyKey(first, mods)) keys.push_back(*key);
+    return;
+  }
+  // A letter: the number before it, if any, is 1 (or empty with a modifier after it).
+  const bool firstIsOne = p.values.empty() || first == 1 || (first == 0 && p.values.size() >= 2);
+  if (firstIsOne) {
+    keys.push_back(lookUp(kFinalKeys, final, mods));
+  } else if (final != 'R') {
+    keys.push_back(kBeepKey);
+  }  // ESC [ row ; column R: a late cursor position report, no key
 }
 
-void KeyDecoder::finishSs3(std::uint8_t final, std::deque<Key>& keys) {
-  CsiParameters p = parseParameters(params_);
-  Modifiers mods = p.count >= 1 ? modifiersOf({{1, p.values[0]}, 2}) : Modifiers{};
+void KeyDecoder::finishSs3(std::uint8_t final, std::deque<Key>& keys) const {
+  // Application keypad: ESC O j .. y are * + , - . / 0 .. 9, ESC O X is =, ESC O M Enter.
   static constexpr std::string_view kKeypad = "*+,-./0123456789";
-  switch (final) {
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      keys.push_back(fKey(final - 'P' + 1, mods));
-      return;
-    case 'C':
-      keys.push_back(editingKey(KeyCode::kRight, {KeyCode::kWordRight}, mods));
-      return;
-    case 'D':
-      keys.push_back(editingKey(KeyCode::kLeft, {KeyCode::kWordLeft}, mods));
-      return;
-    case 'H':
-      keys.push_back(editingKey(KeyCode::kHome, kBeepKey, mods));
-      return;
-    case 'F':
-      keys.push_back(editingKey(KeyCode::kEnd, {KeyCode::kEraseToEnd}, mods));
-      return;
-    case 'M':
-      keys.push_back({KeyCode::kEnter});  // keypad Enter in application mode
-      return;
-    case 'X':
-      keys.push_back(characterKey('='));
-      return;
-    default:
-      if (final >= 'j' && final <= 'y') {
-        keys.push_back(characterKey(static_cast<std::uint8_t>(kKeypad[final - 'j'])));
-        return;
-      }
-      keys.push_back(kBeepKey);  // Up, Down and the rest
-      return;
+  if (final >= 'j' && final <= 'y') {
+    keys.push_back(characterKey(static_cast<std::uint8_t>(kKeypad[final - 'j'])));
+    return;
   }
+  if (final == 'X') {
+    keys.push_back(characterKey('='));
+    return;
+  }
+  if (final == 'M') {
+    keys.push_back({KeyCode::kEnter});
+    return;
+  }
+  // ESC O m final: the modifiers stand as the only parameter.
+  const CsiParameters p = parseCsiParameters(params_);
+  const Modifiers mods = p.values.empty() ? Modifiers{} : modifiersOf(p.values[0]);
+  keys.push_back(lookUp(kFinalKeys, final, mods));
 }
 
 void KeyDecoder::flush(std::deque<Key>& keys) {

@@ -22,6 +22,7 @@
 // since nothing tells the two apart); the terminal session asks xterm for ESC x instead.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -52,13 +53,19 @@ class KeyDecoder {
 
   // Whether bytes of an unfinished key are held (the caller then waits briefly for the rest).
   bool pending() const { return state_ != InputState::kFree; }
-  InputState state() const { return state_; }
 
  private:
-  void startEscape();
+  // One byte in each state.
   void feedFree(std::uint8_t byte, std::deque<Key>& keys);
-  void finishCsi(std::uint8_t final, std::deque<Key>& keys);
-  void finishSs3(std::uint8_t final, std::deque<Key>& keys);
+  void feedEscape(std::uint8_t byte, std::deque<Key>& keys);
+  void feedSequence(std::uint8_t byte, std::deque<Key>& keys);
+  void feedString(std::uint8_t byte, std::deque<Key>& keys);
+  void feedStringEscape(std::uint8_t byte, std::deque<Key>& keys);
+  void feedUtf8(std::uint8_t byte, std::deque<Key>& keys);
+
+  void startEscape();
+  void finishCsi(std::uint8_t final, std::deque<Key>& keys) const;
+  void finishSs3(std::uint8_t final, std::deque<Key>& keys) const;
 
   static constexpr std::size_t kMaxSequence = 64;
 
@@ -66,9 +73,9 @@ class KeyDecoder {
   std::string params_;     // parameter and intermediate bytes of a CSI sequence
   bool overlong_ = false;  // the sequence grew past kMaxSequence: beep when it ends
   std::size_t stringLength_ = 0;
-  char32_t codePoint_ = 0;
-  int utf8Needed_ = 0;  // continuation bytes still expected
-  int utf8Length_ = 0;  // total length of the character being decoded
+  std::array<std::uint8_t, 4> utf8_{};  // the character being decoded
+  int utf8Have_ = 0;                    // bytes of it so far
+  int utf8Length_ = 0;                  // its length
 };
 
 }  // namespace gridlevs

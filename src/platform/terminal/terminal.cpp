@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/host/write_all.h"
+#include "platform/terminal/csi.h"
 
 namespace gridlevs {
 namespace {
@@ -55,16 +57,6 @@ bool g_replaced[NSIG];
 // The handlers run on a stack of their own: a stack overflow still restores the terminal.
 alignas(16) char g_signalStack[64 * 1024];
 stack_t g_previousStack;
-
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
 
 // Writes what the terminal takes within a few short waits: a terminal nobody reads (output
 // stopped, a pty whose other end stalls) cannot hold the way out. Async-signal-safe.
@@ -252,32 +244,16 @@ class SignalBlock {
 
 }  // namespace
 
-WindowSize queryWindowSize(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return {};
-  return {std::clamp<int>(size.ws_row, 2, 255), std::clamp<int>(size.ws_col, 1, 255)};
-}
-
 std::optional<CellPosition> takeCursorReport(std::string& bytes) {
   for (std::size_t start = bytes.find("\x1b["); start != std::string::npos;
        start = bytes.find("\x1b[", start + 1)) {
-    std::size_t i = start + 2;
-    int values[2] = {0, 0};
-    bool ok = true;
-    for (int k = 0; k < 2 && ok; ++k) {
-      std::size_t digits = 0;
-      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && digits < 6) {
-        values[k] = values[k] * 10 + (bytes[i] - '0');
-        ++i;
-        ++digits;
-      }
-      char expected = k == 0 ? ';' : 'R';
-      ok = digits > 0 && i < bytes.size() && bytes[i] == expected;
-      ++i;
-    }
-    if (!ok) continue;
-    bytes.erase(start, i - start);
-    return CellPosition{values[0], values[1]};
+    const std::size_t length = csiLength(bytes, start);
+    if (length == 0 || bytes[start + length - 1] != 'R') continue;
+    const CsiParameters p =
+        parseCsiParameters(std::string_view(bytes).substr(start + 2, length - 3));
+    if (!p.plain() || p.missing || p.values.size() != 2) continue;
+    bytes.erase(start, length);
+    return CellPosition{p.values[0], p.values[1]};
   }
   return std::nullopt;
 }

@@ -33,20 +33,10 @@
 
 #include "display/cell_display.h"
 #include "platform/host/console_streams.h"
+#include "platform/terminal/terminal_size.h"
 #include "platform/terminal/tty_input.h"
 
 namespace gridlevs {
-
-struct WindowSize {
-  int rows = 25;
-  int columns = 80;
-
-  friend bool operator==(const WindowSize&, const WindowSize&) = default;
-};
-
-// The size of the terminal on `fd` (TIOCGWINSZ), each count limited to 2..255 rows and
-// 1..255 columns; 25 x 80 when the terminal does not tell.
-WindowSize queryWindowSize(int fd);
 
 // Asks the terminal where its cursor stands (ESC [ 6 n on `outFd`) and reads the reply
 // ESC [ row ; column R from `input`, keeping every other byte as type-ahead. Nothing if no

@@ -1,10 +1,10 @@
 // The terminal text screen's output buffer and escape sequences.
 #include "platform/terminal/terminal_screen.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "base/text.h"
+#include "platform/host/write_all.h"
 
 namespace gridlevs {
 namespace {
@@ -12,10 +12,6 @@ namespace {
 constexpr std::string_view kTextColours = "\x1b[0;37;40m";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
-
-void appendNumber(std::string& out, int value) {
-  out += std::to_string(value);
-}
 
 }  // namespace
 
@@ -37,9 +33,9 @@ bool TerminalScreen::inGrid(int row, int column) const {
 void TerminalScreen::moveTo(int row, int column) {
   if (row == terminalRow_ && column == terminalColumn_) return;
   out_ += "\x1b[";
-  appendNumber(out_, row);
+  appendDecimal(out_, row);
   out_ += ';';
-  appendNumber(out_, column);
+  appendDecimal(out_, column);
   out_ += 'H';
   terminalRow_ = row;
   terminalColumn_ = column;
@@ -108,9 +104,9 @@ void TerminalScreen::scrollTextArea(int top, int bottom) {
   }
   useTextColours();
   out_ += "\x1b[";
-  appendNumber(out_, top);
+  appendDecimal(out_, top);
   out_ += ';';
-  appendNumber(out_, bottom);
+  appendDecimal(out_, bottom);
   out_ += 'r';
   terminalRow_ = 0;  // setting the region homes the cursor
   moveTo(bottom, 1);
@@ -179,15 +175,7 @@ void TerminalScreen::restore(TextRestore how) {
 }
 
 void TerminalScreen::flush() {
-  const char* bytes = out_.data();
-  std::size_t left = out_.size();
-  while (left > 0) {
-    ssize_t n = write(fd_, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the terminal is gone: nothing more can be shown
-    bytes += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  writeAll(fd_, out_);  // a failure: the terminal is gone, nothing more can be shown
   out_.clear();
 }
 

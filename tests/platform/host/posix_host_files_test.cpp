@@ -124,6 +124,10 @@ TEST_F(PosixHostFilesTest, NamesAreCodePage437) {
   EXPECT_EQ(cp437NameFromHost("\xFF"
                               "a"),
             "?a");
+  // A byte that begins no valid character is unknown: a '/' written long stays no separator.
+  EXPECT_EQ(cp437NameFromHost("\xC0\xAF"), "??");
+  EXPECT_EQ(cp437NameFromHost("\xED\xA0\x80"), "???");  // a surrogate
+  EXPECT_EQ(cp437NameFromHost("a\xC3"), "a?");          // cut short at the end
   EXPECT_EQ(hostPathFor("A\\B\x82"), "A/B\xC3\xA9");
 }
 
