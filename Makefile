@@ -6,9 +6,12 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+ARM64_BUILD ?= build-arm64
+WASM_BUILD ?= build-wasm
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps build build-asan check-format fuzz bench install clean
+.PHONY: run test deps build build-asan check-format fuzz bench install clean \
+  build-arm64 arm64-test build-wasm wasm-test
 
 run: deps build
 	cd samples && ../$(BUILD)/gridlevs $(ARGS)
@@ -29,6 +32,24 @@ build-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGRIDLEVS_SANITIZE=ON -DGRIDLEVS_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# arm64 Linux: cross-built, every test run under qemu-aarch64.
+build-arm64:
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_BENCHMARKS=OFF
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+arm64-test: build-arm64
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# WebAssembly: the platform-free core and its tests, run under node.
+build-wasm:
+	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WASM_BUILD) -j $(JOBS)
+
+wasm-test: build-wasm
+	cd $(WASM_BUILD) && NODE_PATH=/usr/share/nodejs ctest --output-on-failure -j $(JOBS)
+
 check-format:
 	@scripts/check-format.sh
 
@@ -46,4 +67,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD)

@@ -7,7 +7,7 @@
 
 namespace gridlevs {
 
-float toSingle(Extended value, std::source_location where) {
+float toSingle(Extended value, SourceLocation where) {
   if (!isFinite(value)) raiseError(errors::kOverflow, where);
   // The conversion rounds once, to nearest with ties to even.
   const float single = static_cast<float>(value);
@@ -15,7 +15,7 @@ float toSingle(Extended value, std::source_location where) {
   return single;
 }
 
-std::int16_t toInt16(Extended value, std::source_location where) {
+std::int16_t toInt16(Extended value, SourceLocation where) {
   // The range test comes first, on the unrounded value, so that the rounding itself (nearest,
   // ties to even) can go straight to a 64-bit integer.
   if (!(value >= Extended(-32768.5) && value <= Extended(32767.5))) {
@@ -26,7 +26,7 @@ std::int16_t toInt16(Extended value, std::source_location where) {
   return static_cast<std::int16_t>(rounded);
 }
 
-Extended divide(Extended dividend, Extended divisor, std::source_location where) {
+Extended divide(Extended dividend, Extended divisor, SourceLocation where) {
   if (divisor == 0) {
     raiseError(dividend == 0 || isNaN(dividend) ? errors::kOverflow : errors::kDivisionByZero,
                where);

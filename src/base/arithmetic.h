@@ -4,23 +4,23 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "base/extended.h"
+#include "base/source_location.h"
 
 namespace gridlevs {
 
 // Rounds once to single precision, to nearest with ties to even. A result beyond the single
 // range (or a NaN or infinity handed in) is error 6 "Overflow"; underflow is silent.
-float toSingle(Extended value, std::source_location where = std::source_location::current());
+float toSingle(Extended value, SourceLocation where = SourceLocation::current());
 
 // Rounds to the nearest integer, ties to even; outside -32768..32767 (or NaN) is error 6.
-std::int16_t toInt16(Extended value, std::source_location where = std::source_location::current());
+std::int16_t toInt16(Extended value, SourceLocation where = SourceLocation::current());
 
 // dividend / divisor in extended precision. A non-zero value divided by zero is error 11
 // "Division by zero"; zero by zero (an invalid operation) is error 6 "Overflow".
 Extended divide(Extended dividend, Extended divisor,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
 
 // The whole part, rounded toward minus infinity: the whole part of -2.5 is -3.
 Extended wholePart(Extended value);

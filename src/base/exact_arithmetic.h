@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/bit_cast.h"
+
 namespace gridlevs {
 
 // The double sum a + b, and whether it is exact. TwoSum recovers the rounding error exactly
@@ -49,7 +51,7 @@ inline SingleRounding singleRoundingOf(double x) {
   constexpr std::uint64_t kLargestSingle = 0x47EF'FFFF'E000'0000;         // FLT_MAX
   constexpr std::uint64_t kBelowSingle = 0x1FFF'FFFF;                     // 29 bits
   constexpr std::uint64_t kMidpoint = 0x1000'0000;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t bits = bitCast<std::uint64_t>(x);
   const std::uint64_t magnitude = bits & 0x7FFF'FFFF'FFFF'FFFF;
   const bool inRange = magnitude - kSmallestNormalSingle <= kLargestSingle - kSmallestNormalSingle;
   return {magnitude == 0, inRange, inRange && (bits & kBelowSingle) == kMidpoint};
@@ -91,7 +93,7 @@ inline bool quotientRoundsToSingleAsExtended(double n, float d, double q) {
 // infinities and NaNs. With it a caller can show a whole sum of singles exact: terms that are
 // all whole multiples of 2^M, with every partial sum below 2^(M + 53), add up exactly in double.
 inline int singleExponent(float value) {
-  const auto field = static_cast<int>(std::bit_cast<std::uint32_t>(value) >> 23 & 0xFF);
+  const auto field = static_cast<int>(bitCast<std::uint32_t>(value) >> 23 & 0xFF);
   return field == 0 ? 1 : field;
 }
 

@@ -45,24 +45,17 @@ constexpr std::pair<int, std::string_view> kTexts[] = {
     {255, "Unprintable error"},
 };
 
-std::string_view baseName(std::string_view path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
-ErrorLocation locationOf(const std::source_location& where) {
-  // FNV-1a over the file's base name (not its path, so a checkout elsewhere prints the same)
-  // and the column, folded to 16 bits.
+ErrorLocation locationOf(const SourceLocation& where) {
+  // FNV-1a over the file's name as the build gives it, relative to the source tree (so a
+  // checkout elsewhere prints the same), folded to 16 bits; then the line. Both are the same in
+  // every build, whatever the compiler, where a column would not be.
   std::uint32_t hash = 2166136261u;
-  auto mix = [&hash](unsigned char byte) {
-    hash ^= byte;
+  for (const char* c = where.fileName(); *c != '\0'; ++c) {
+    hash ^= static_cast<unsigned char>(*c == '\\' ? '/' : *c);
     hash *= 16777619u;
-  };
-  for (char c : baseName(where.file_name())) mix(static_cast<unsigned char>(c));
-  mix(static_cast<unsigned char>(where.column() & 0xFF));
-  mix(static_cast<unsigned char>(where.column() >> 8));
+  }
   return {static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF)),
           static_cast<std::uint16_t>(where.line())};
 }
@@ -77,7 +70,7 @@ std::string_view errorText(int number) {
 RunTimeError::RunTimeError(int number, ErrorLocation location)
     : number_(number), location_(location), text_(errorText(number)) {}
 
-void raiseError(int number, std::source_location where) {
+void raiseError(int number, SourceLocation where) {
   throw RunTimeError(number, locationOf(where));
 }
 

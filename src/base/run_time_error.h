@@ -4,14 +4,15 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "base/source_location.h"
+
 namespace gridlevs {
 
-// Two 16-bit values that identify the place that raised an error, stable from build to build:
-// a hash of the source file's name and column, and the source line.
+// Two 16-bit values that identify the place that raised an error, the same in every build: a
+// hash of the source file's name relative to the source tree, and the source line.
 struct ErrorLocation {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
@@ -19,7 +20,7 @@ struct ErrorLocation {
   friend bool operator==(const ErrorLocation&, const ErrorLocation&) = default;
 };
 
-ErrorLocation locationOf(const std::source_location& where);
+ErrorLocation locationOf(const SourceLocation& where);
 
 // The text the report shows for an error number; "Unprintable error" for a number without one.
 std::string_view errorText(int number);
@@ -39,8 +40,7 @@ class RunTimeError : public std::exception {
 };
 
 // Raises error `number` at the caller's place; never returns.
-[[noreturn]] void raiseError(int number,
-                             std::source_location where = std::source_location::current());
+[[noreturn]] void raiseError(int number, SourceLocation where = SourceLocation::current());
 
 // Thrown by the line editor when the user breaks the run (Ctrl-C, Ctrl-Break). Only the frame
 // catches it.

@@ -8,12 +8,13 @@
 #include <cstdlib>
 #include <numeric>
 #include <optional>
-#include <source_location>
 #include <utility>
 
 #include "base/arithmetic.h"
+#include "base/bit_cast.h"
 #include "base/exact_arithmetic.h"
 #include "base/run_time_error.h"
+#include "base/source_location.h"
 
 namespace gridlevs {
 
@@ -22,7 +23,7 @@ namespace {
 // Scan positions inside a cell, in cell units.
 constexpr std::array<float, 5> kScan{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 
-using Where = std::source_location;
+using Where = SourceLocation;
 
 // Rounds a result to single precision where it is stored; beyond the single range it is error 6,
 // raised by toSingle at the caller's place. The common case stays inline.
@@ -346,7 +347,7 @@ CellCoefficients coefficientsOf(float z00, float z01, float z10, float z11) {
 
 // Order-preserving unsigned keys of non-NaN singles; -0 and 0 compare equal and share a key.
 std::uint32_t sortKey(float value) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value == 0 ? 0.0f : value);
+  const std::uint32_t bits = bitCast<std::uint32_t>(value == 0 ? 0.0f : value);
   return (bits & 0x8000'0000u) != 0 ? ~bits : bits | 0x8000'0000u;
 }
 

@@ -131,7 +131,7 @@ bool FileTable::isOpen(int number) const {
   return number >= 1 && number <= kHighestNumber && files_[number] != nullptr;
 }
 
-void FileTable::openForInput(std::string_view name, int number, std::source_location where) {
+void FileTable::openForInput(std::string_view name, int number, SourceLocation where) {
   if (name.empty()) raiseError(errors::kBadFileNameOrNumber, where);
   const bool device = namesDevice(name);
   if (!device) {
@@ -156,12 +156,12 @@ void FileTable::openForInput(std::string_view name, int number, std::source_loca
   files_[number] = std::move(file);
 }
 
-FileTable::OpenFile& FileTable::openFile(int number, const std::source_location& where) {
+FileTable::OpenFile& FileTable::openFile(int number, const SourceLocation& where) {
   if (!isOpen(number)) raiseError(errors::kBadFileNameOrNumber, where);
   return *files_[number];
 }
 
-int FileTable::readByteSlowly(int number, const std::source_location& where) {
+int FileTable::readByteSlowly(int number, const SourceLocation& where) {
   OpenFile& file = openFile(number, where);
   file.canPushBack = false;
   if (file.atEnd) return kEndOfData;
@@ -193,14 +193,14 @@ void FileTable::pushBack(int number) {
   file.canPushBack = false;
 }
 
-void FileTable::failRead(int number, ReadFailure failure, const std::source_location& where) {
+void FileTable::failRead(int number, ReadFailure failure, const SourceLocation& where) {
   const bool characterDevice = files_[number]->characterDevice;
   files_[number]->handle->close();
   files_[number].reset();
   raiseError(hostFailureError(characterDevice, failure), where);
 }
 
-void FileTable::closeFile(int number, std::source_location where) {
+void FileTable::closeFile(int number, SourceLocation where) {
   if (!isOpen(number)) return;
   std::unique_ptr<OpenFile> file = std::move(files_[number]);
   const ReadFailure failure = file->handle->close();

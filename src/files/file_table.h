@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string_view>
 
+#include "base/source_location.h"
 #include "files/host_file.h"
 
 namespace gridlevs {
@@ -30,11 +30,11 @@ class FileTable {
   // Checks the name and the number and opens the file for sequential reading (errors 52, 53,
   // 55, 57, 64, 68, 70, 75, 76).
   void openForInput(std::string_view name, int number,
-                    std::source_location where = std::source_location::current());
+                    SourceLocation where = SourceLocation::current());
 
   // The next byte of the file, or kEndOfData once a Ctrl-Z or the physical end is reached (and
   // ever after). A host read failure closes the file and raises 57, 70 or 75.
-  int readByte(int number, std::source_location where = std::source_location::current()) {
+  int readByte(int number, SourceLocation where = SourceLocation::current()) {
     // The byte from the buffer, inline; the end, a refill or an unknown number out of line.
     if (number >= 1 && number <= kHighestNumber && files_[number]) {
       OpenFile& file = *files_[number];
@@ -50,7 +50,7 @@ class FileTable {
   void pushBack(int number);
 
   // Closes the file; a number that is not open is ignored. A host failure raises like a read.
-  void closeFile(int number, std::source_location where = std::source_location::current());
+  void closeFile(int number, SourceLocation where = SourceLocation::current());
 
   // Closes every open file, ignoring host failures: the run is ending.
   void closeAll();
@@ -71,9 +71,9 @@ class FileTable {
 
   static constexpr std::uint8_t kCtrlZ = 0x1A;
 
-  int readByteSlowly(int number, const std::source_location& where);
-  OpenFile& openFile(int number, const std::source_location& where);
-  [[noreturn]] void failRead(int number, ReadFailure failure, const std::source_location& where);
+  int readByteSlowly(int number, const SourceLocation& where);
+  OpenFile& openFile(int number, const SourceLocation& where);
+  [[noreturn]] void failRead(int number, ReadFailure failure, const SourceLocation& where);
 
   HostFiles& host_;
   std::array<std::unique_ptr<OpenFile>, kHighestNumber + 1> files_;

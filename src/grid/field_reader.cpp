@@ -39,7 +39,7 @@ void FieldReader::finishBlankSeparator() {
   files_.pushBack(number_);
 }
 
-float FieldReader::readSingle(std::source_location where) {
+float FieldReader::readSingle(SourceLocation where) {
   int byte = next();
   while (byte == kBlank) byte = next();
   if (byte == kEnd) raiseError(errors::kInputPastEndOfFile, where);

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 
+#include "base/source_location.h"
 #include "grid/number_conversion.h"
 
 namespace gridlevs {
@@ -20,7 +20,7 @@ class FieldReader {
 
   // The next field's number; an empty field reads as 0. Raises 62 "Input past end of file" when
   // the data ends before the field begins, and the conversion's errors.
-  float readSingle(std::source_location where = std::source_location::current());
+  float readSingle(SourceLocation where = SourceLocation::current());
 
  private:
   // Keeps what the conversion can look at; the rest of a longer field is read and dropped.

@@ -24,8 +24,9 @@ Grid loadGrid(FieldReader& reader) {
   const int rowBound = toInt16(static_cast<Extended>(header.rows) - 1);
   const int columnBound = toInt16(static_cast<Extended>(header.cols) - 1);
   if (rowBound < 0 || columnBound < 0) raiseError(errors::kSubscriptOutOfRange);
-  const std::size_t bytes = static_cast<std::size_t>(rowBound + 1) *
-                            static_cast<std::size_t>(columnBound + 1) * sizeof(float);
+  // Counted in 64 bits: the largest bounds give 2^32 bytes, beyond a 32-bit size.
+  const std::uint64_t bytes = static_cast<std::uint64_t>(rowBound + 1) *
+                              static_cast<std::uint64_t>(columnBound + 1) * sizeof(float);
   if (bytes > kMaxGridBytes) raiseError(errors::kSubscriptOutOfRange);
 
   std::optional<Grid> grid;

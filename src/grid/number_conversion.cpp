@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <system_error>
+
+#include <fast_float/fast_float.h>
 
 #include "base/arithmetic.h"
 #include "base/run_time_error.h"
@@ -44,7 +45,7 @@ class Cursor {
 };
 
 // Checks a type character directly after the number against the value it qualifies.
-void checkTypeCharacter(int c, double value, const std::source_location& where) {
+void checkTypeCharacter(int c, double value, const SourceLocation& where) {
   const bool whole = std::isfinite(value) && std::trunc(value) == value;
   if (c == '%' && !(whole && value >= -32768.0 && value <= 32767.0)) {
     raiseError(errors::kTypeMismatch, where);
@@ -64,7 +65,7 @@ int digitValue(int c, int radix) {
 
 // &H..., &O... or &...: an unsigned integer of up to 32 bits, read as 16-bit two's complement
 // below 65536 and as 32-bit two's complement above. Digits beyond 32 bits keep the low 32 bits.
-float convertRadix(Cursor& cursor, const std::source_location& where) {
+float convertRadix(Cursor& cursor, const SourceLocation& where) {
   int radix = 8;
   const int prefix = cursor.peek();
   if (prefix == 'H' || prefix == 'h') {
@@ -94,8 +95,7 @@ float convertRadix(Cursor& cursor, const std::source_location& where) {
 
 // The decimal value of `digits` (at most 18 significant digits) times ten to `exponent`,
 // correctly rounded to double; error 6 beyond the largest double.
-double decimalToDouble(const char* digits, int count, long exponent,
-                       const std::source_location& where) {
+double decimalToDouble(const char* digits, int count, long exponent, const SourceLocation& where) {
   if (count == 0) return 0.0;
   // Up to 15 digits and a power of ten up to 10^22 are exact doubles: one multiplication or
   // division rounds correctly.
@@ -116,15 +116,14 @@ double decimalToDouble(const char* digits, int count, long exponent,
   std::memcpy(text, digits, static_cast<std::size_t>(count));
   text[count] = 'e';
   char* const end = std::to_chars(text + count + 1, text + sizeof text, exponent).ptr;
+  // Correctly rounded; beyond the double range it gives infinity, below it zero.
   double value = 0.0;
-  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
-    if (magnitude > 0) raiseError(errors::kOverflow, where);
-    return 0.0;
-  }
+  fast_float::from_chars(text, end, value);
+  if (std::isinf(value)) raiseError(errors::kOverflow, where);
   return value;
 }
 
-float convertDecimal(Cursor& cursor, const std::source_location& where) {
+float convertDecimal(Cursor& cursor, const SourceLocation& where) {
   bool negative = false;
   int c = cursor.peekInsideNumber();
   if (c == '+' || c == '-') {
@@ -176,7 +175,7 @@ float convertDecimal(Cursor& cursor, const std::source_location& where) {
 
 }  // namespace
 
-float convertField(std::span<const std::uint8_t> field, std::source_location where) {
+float convertField(std::span<const std::uint8_t> field, SourceLocation where) {
   std::size_t start = 0;
   while (start < field.size() && field[start] == ' ') ++start;
   const std::size_t length = std::min(field.size() - start, kConversionLookLimit);

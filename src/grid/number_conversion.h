@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
+
+#include "base/source_location.h"
 
 namespace gridlevs {
 
@@ -16,6 +17,6 @@ inline constexpr std::size_t kConversionLookLimit = 255;
 // The number the field's characters spell; no digits read as 0. Raises 6 "Overflow" beyond the
 // single-precision range and 13 "Type mismatch" for a % or & the value does not fit.
 float convertField(std::span<const std::uint8_t> field,
-                   std::source_location where = std::source_location::current());
+                   SourceLocation where = SourceLocation::current());
 
 }  // namespace gridlevs

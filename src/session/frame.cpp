@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "base/source_location.h"
 #include "display/console.h"
 #include "display/keyboard.h"
 
@@ -61,7 +62,7 @@ int Frame::run(const Action& mainSequence) {
     reportBreak();
   } catch (const std::bad_alloc&) {
     // Memory for strings or buffers that cannot be had is the system's "Out of memory".
-    reportError(RunTimeError(errors::kOutOfMemory, locationOf(std::source_location::current())));
+    reportError(RunTimeError(errors::kOutOfMemory, locationOf(SourceLocation::current())));
   }
   return exitSequence();
 }

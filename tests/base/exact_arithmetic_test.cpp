@@ -11,12 +11,13 @@
 #include <random>
 
 #include "base/arithmetic.h"
+#include "base/bit_cast.h"
 
 namespace gridlevs {
 namespace {
 
 std::uint32_t bitsOf(float value) {
-  return std::bit_cast<std::uint32_t>(value);
+  return bitCast<std::uint32_t>(value);
 }
 
 // The single the extended formula stores (a NaN or infinity where it would raise error 6).
@@ -39,11 +40,11 @@ class SingleSource {
     if (kind == 1) return random_() % 2 ? FLT_MAX : -FLT_MAX;
     if (kind == 2) return std::numeric_limits<float>::infinity();
     if (kind == 3) return std::numeric_limits<float>::quiet_NaN();
-    if (kind == 4) return std::bit_cast<float>(static_cast<std::uint32_t>(random_() % 0x80'0000));
+    if (kind == 4) return bitCast<float>(static_cast<std::uint32_t>(random_() % 0x80'0000));
     const std::uint32_t exponent = bits() % 255;
     std::uint32_t fraction = bits() & 0x7F'FFFF;
     if (kind < 24) fraction &= ~((1u << (bits() % 23)) - 1);  // short significand
-    return std::bit_cast<float>((bits() % 2) << 31 | exponent << 23 | fraction);
+    return bitCast<float>((bits() % 2) << 31 | exponent << 23 | fraction);
   }
 
   // A single of about the size of `like`: exponents up to `spread` apart.
@@ -52,8 +53,8 @@ class SingleSource {
     exponent = std::clamp(exponent, 1, 254);
     std::uint32_t fraction = bits() & 0x7F'FFFF;
     if (bits() % 2) fraction &= ~((1u << (bits() % 23)) - 1);
-    return std::bit_cast<float>((bits() % 2) << 31 | static_cast<std::uint32_t>(exponent) << 23 |
-                                fraction);
+    return bitCast<float>((bits() % 2) << 31 | static_cast<std::uint32_t>(exponent) << 23 |
+                          fraction);
   }
 
   // The quarter steps a tracer scans at.
@@ -85,7 +86,7 @@ TEST(ExactArithmeticTest, SumIsExactOnlyWhenNothingIsLost) {
   for (const Case& c : cases) {
     double sum;
     EXPECT_EQ(sumIsExact(c.a, c.b, sum), c.exact) << c.a << " + " << c.b;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(sum), std::bit_cast<std::uint64_t>(c.a + c.b));
+    EXPECT_EQ(bitCast<std::uint64_t>(sum), bitCast<std::uint64_t>(c.a + c.b));
   }
 }
 
@@ -230,8 +231,8 @@ TEST(ExactArithmeticTest, AcceptedResultsMatchExtendedBitForBit) {
     const float d = source.near(a, 10);
     double numerator = static_cast<double>(a) - static_cast<double>(b) * s;
     if (random() % 2) {
-      const double midpoint = std::bit_cast<double>(
-          std::bit_cast<std::uint64_t>(static_cast<double>(source.near(1.0f, 20))) | 0x1000'0000);
+      const double midpoint = bitCast<double>(
+          bitCast<std::uint64_t>(static_cast<double>(source.near(1.0f, 20))) | 0x1000'0000);
       numerator = midpoint * d;  // exact: 25 bits times 24
       const int steps = static_cast<int>(random() % 5) - 2;
       for (int k = 0; k < std::abs(steps); ++k) {

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "base/source_location.h"
+
 namespace gridlevs {
 namespace {
 
@@ -62,9 +64,23 @@ ErrorLocation raisedAt(int line) {
 TEST(RunTimeErrorTest, TheLocationIdentifiesTheRaisingCallSite) {
   EXPECT_EQ(raisedAt(1), raisedAt(1));
   EXPECT_NE(raisedAt(1), raisedAt(2));
-  // The same place gives the same values whatever directory the source was built in.
-  const auto here = std::source_location::current();
+}
+
+TEST(RunTimeErrorTest, TheLocationIsTheSameInEveryBuild) {
+  // The build names every file relative to the source tree, so that neither the directory it was
+  // built in nor the compiler changes the address a report shows.
+  const auto here = SourceLocation::current();
+  EXPECT_STREQ(here.fileName(), "tests/base/run_time_error_test.cpp");
   EXPECT_EQ(locationOf(here).offset, here.line());
+  // The values themselves are fixed by the file's name and the line alone.
+  const std::pair<SourceLocation, ErrorLocation> cases[] = {
+      {{"src/grid/grid_loader.cpp", 26}, {0xB5B0, 26}},
+      {{"src/files/file_table.cpp", 135}, {0x62D4, 135}},
+      {{"src\\files\\file_table.cpp", 135}, {0x62D4, 135}},
+  };
+  for (const auto& [where, location] : cases) {
+    EXPECT_EQ(locationOf(where), location) << where.fileName();
+  }
 }
 
 }  // namespace

@@ -12,13 +12,14 @@
 #include <cstdio>
 #include <optional>
 #include <random>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/arithmetic.h"
+#include "base/bit_cast.h"
 #include "base/run_time_error.h"
+#include "base/source_location.h"
 #include "contour/contour_tracer.h"
 #include "support/recording_plot_device.h"
 #include "support/recording_surface.h"
@@ -28,7 +29,7 @@ namespace {
 
 // ---- The reference: every formula in extended precision, rounded where it is stored. ----
 
-float stored(Extended value, std::source_location where = std::source_location::current()) {
+float stored(Extended value, SourceLocation where = SourceLocation::current()) {
   return toSingle(value, where);
 }
 
@@ -132,7 +133,7 @@ class FieldSource {
     const auto exponent = static_cast<std::uint32_t>(low + below(high - low + 1));
     std::uint32_t fraction = bits() & 0x7F'FFFF;
     if (below(3) == 0) fraction &= ~((1u << below(23)) - 1);
-    return std::bit_cast<float>((bits() % 2) << 31 | exponent << 23 | fraction);
+    return bitCast<float>((bits() % 2) << 31 | exponent << 23 | fraction);
   }
 
   enum class Kind {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/arithmetic.h"
+#include "base/bit_cast.h"
 #include "display/plot_surface.h"
 #include "support/recording_plot_device.h"
 
@@ -61,8 +62,7 @@ class PointSource {
     const auto exponent = static_cast<std::uint32_t>(below(255));
     std::uint32_t fraction = static_cast<std::uint32_t>(random_()) & 0x7F'FFFF;
     if (below(2)) fraction &= ~((1u << below(23)) - 1);
-    return std::bit_cast<float>(static_cast<std::uint32_t>(below(2)) << 31 | exponent << 23 |
-                                fraction);
+    return bitCast<float>(static_cast<std::uint32_t>(below(2)) << 31 | exponent << 23 | fraction);
   }
 
   // A window: mostly the plot's own, else of any size and place.

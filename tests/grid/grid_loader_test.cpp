@@ -88,6 +88,10 @@ TEST(GridLoader, SizeLimits) {
   EXPECT_EQ(grid.value(0, 127), 16384);
   EXPECT_EQ(load(gridText(1, 16384)).value(0, 16383), 16384);
   EXPECT_RUNTIME_ERROR(load(gridText(1, 16385)), 9);
+  // The largest bounds: 32768 x 32768 values are 2^32 bytes, which a 32-bit size would count
+  // as none at all.
+  EXPECT_RUNTIME_ERROR(load("32768,32768,0,0,0,0"), 9);
+  EXPECT_RUNTIME_ERROR(load("32768,16385,0,0,0,0"), 9);
   EXPECT_EQ(load("1,1,0,0,0,0,3").value(0, 0), 3);
 }
 

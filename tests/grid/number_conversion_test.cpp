@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/bit_cast.h"
 #include "support/runtime_error_matchers.h"
 
 namespace gridlevs {
@@ -19,7 +20,7 @@ float convert(const std::string& text) {
 }
 
 std::uint32_t bits(float value) {
-  return std::bit_cast<std::uint32_t>(value);
+  return bitCast<std::uint32_t>(value);
 }
 
 TEST(NumberConversion, Forms) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bit_cast.h"
 #include "base/run_time_error.h"
 #include "files/file_table.h"
 #include "grid/field_reader.h"
@@ -64,19 +65,8 @@ CaseTable readCases() {
 
 std::string hexBits(float value) {
   char bits[9];
-  std::snprintf(bits, sizeof bits, "%08X", std::bit_cast<std::uint32_t>(value));
+  std::snprintf(bits, sizeof bits, "%08X", bitCast<std::uint32_t>(value));
   return bits;
-}
-
-// Runs `command` and returns its standard output and exit status.
-std::pair<std::string, int> run(const std::string& command) {
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {"", -1};
-  std::string out;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-  const int status = ::pclose(pipe);
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 TEST(NumberVectors, EveryValueBitForBit) {
@@ -109,6 +99,18 @@ TEST(NumberVectors, EveryValueBitForBit) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+#ifdef GRIDLEVS_BINARY  // builds with the program
+// Runs `command` and returns its standard output and exit status.
+std::pair<std::string, int> run(const std::string& command) {
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {"", -1};
+  std::string out;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  const int status = ::pclose(pipe);
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 // The same strings through the binary's --dump, whose "%.9g" output is read back as float32.
@@ -149,6 +151,7 @@ TEST(NumberVectors, EveryValueThroughTheDump) {
   }
   EXPECT_EQ(failures, 0);
 }
+#endif  // GRIDLEVS_BINARY
 
 }  // namespace
 }  // namespace gridlevs

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/bit_cast.h"
 #include "display/plot_surface.h"
 
 namespace gridlevs {
@@ -35,7 +36,7 @@ struct SurfaceCall {
 
   // Equal only when every coordinate has the same bits.
   friend bool operator==(const SurfaceCall& a, const SurfaceCall& b) {
-    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    const auto bits = [](float value) { return bitCast<std::uint32_t>(value); };
     return a.kind == b.kind && bits(a.xa) == bits(b.xa) && bits(a.ya) == bits(b.ya) &&
            bits(a.xb) == bits(b.xb) && bits(a.yb) == bits(b.yb) && a.colour == b.colour;
   }
