@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/visible_text.h"
 #include "display/console.h"
 #include "display/plot_surface.h"
 #include "display/screen_display.h"
@@ -143,16 +144,15 @@ int main(int argc, char** argv) {
   try {
     line = parseCommandLine(arguments);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "gridlevs: %s\nTry 'gridlevs --help'.\n", error.message.c_str());
+    std::fprintf(stderr, "gridlevs: %s\nTry 'gridlevs --help'.\n",
+                 visibleText(error.message).c_str());
     return 2;
   }
   switch (line.action) {
     case ProgramAction::kHelp:
-      std::fputs(usageText().c_str(), stdout);
-      return 0;
+      return writeWhole(usageText(), stdout, stderr);
     case ProgramAction::kVersion:
-      std::printf("gridlevs %s\n", GRIDLEVS_VERSION);
-      return 0;
+      return writeWhole("gridlevs " GRIDLEVS_VERSION "\n", stdout, stderr);
     case ProgramAction::kDump: {
       PosixHostFiles hostFiles;
       // The name comes from the command line in the host's encoding; the file table takes the

@@ -1,5 +1,8 @@
 #include "session/grid_dump.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/run_time_error.h"
 #include "files/file_table.h"
 #include "grid/grid.h"
@@ -44,8 +47,16 @@ int runDump(std::string_view name, HostFiles& host, std::FILE* out, std::FILE* e
     std::fprintf(err, "%s\n", reportLine(error).c_str());
     return 1;
   }
-  std::fwrite(text.data(), 1, text.size(), out);
-  return std::fflush(out) == 0 ? 0 : 1;
+  return writeWhole(text, out, err);
+}
+
+int writeWhole(std::string_view text, std::FILE* out, std::FILE* err) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (written && std::fflush(out) == 0 && !std::ferror(out)) return 0;
+  const int reason = errno != 0 ? errno : EIO;
+  std::fprintf(err, "gridlevs: cannot write standard output: %s\n", std::strerror(reason));
+  return 1;
 }
 
 }  // namespace gridlevs

@@ -19,4 +19,8 @@ std::string formatGrid(const Grid& grid);
 // returns 0. On a RunTimeError writes the report line to `err`, nothing to `out`, and returns 1.
 int runDump(std::string_view name, HostFiles& host, std::FILE* out, std::FILE* err);
 
+// Writes `text` to `out` and flushes it; returns 0. When the write or the flush fails (a full
+// disk, a closed stream, a file size limit), reports why on `err` and returns 1.
+int writeWhole(std::string_view text, std::FILE* out, std::FILE* err);
+
 }  // namespace gridlevs

@@ -2,7 +2,9 @@
 // presented, replacing the file atomically.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display/presenter.h"
 
@@ -19,7 +21,9 @@ class SnapshotWriter : public Presenter {
   SnapshotWriter& operator=(const SnapshotWriter&) = delete;
 
   bool begin() override { return true; }
-  // Writes the picture to a temporary file beside the target and renames it over the target.
+  // Writes the picture in the target's place: a regular file (or a new one) is replaced
+  // atomically, keeping its mode; a symbolic link is followed; a character device or a FIFO
+  // is written in place; anything else is refused.
   void present(const Raster& raster, RowSpan changed) override;
   // The display presents the last picture before it ends plot mode; nothing is left to write.
   void end() override {}
@@ -33,6 +37,9 @@ class SnapshotWriter : public Presenter {
   bool reportFailure();
 
  private:
+  // The failure, or an empty text when the bytes are in place.
+  std::string write(const std::vector<std::uint8_t>& bytes) const;
+
   std::string path_;
   int level_;
   std::string failure_;

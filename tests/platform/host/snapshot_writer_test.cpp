@@ -1,14 +1,18 @@
 // The snapshot file: written whole on every present, replaced by rename, failures reported.
 #include "platform/host/snapshot_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace gridlevs {
@@ -111,6 +115,97 @@ TEST_F(SnapshotWriterTest, ATargetThatIsADirectoryFailsAndLeavesNoTemporaryFile)
   ::testing::internal::CaptureStderr();
   writer.reportFailure();
   ::testing::internal::GetCapturedStderr();
+}
+
+// Every kind of target: where the picture ends up, what the name is afterwards, and that
+// nothing else is left in the directory.
+TEST_F(SnapshotWriterTest, EachKindOfTargetIsWrittenWhereItBelongsOrRefused) {
+  raster->at(5, 5) = 2;
+  const fs::path real = directory / "real.png";
+
+  {  // a symbolic link (through a second, relative one): the final file is replaced
+    std::ofstream(real) << "old";
+    ::chmod(real.c_str(), 0600);
+    fs::create_symlink("real.png", directory / "first.png");
+    fs::create_symlink(directory / "first.png", directory / "link.png");
+    SnapshotWriter writer((directory / "link.png").string());
+    writer.present(*raster, {0, 480});
+    EXPECT_EQ(writer.failure(), "");
+    EXPECT_TRUE(fs::is_symlink(directory / "link.png"));
+    EXPECT_TRUE(fs::is_symlink(directory / "first.png"));
+    EXPECT_EQ(readColours(real), coloursOf(*raster));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove(directory / "link.png");
+    fs::remove(directory / "first.png");
+    fs::remove(real);
+  }
+  {  // a link to nowhere: the file it names is made
+    fs::create_symlink("made.png", directory / "dangling.png");
+    SnapshotWriter writer((directory / "dangling.png").string());
+    writer.present(*raster, {0, 480});
+    EXPECT_EQ(writer.failure(), "");
+    EXPECT_EQ(readColours(directory / "made.png"), coloursOf(*raster));
+    fs::remove(directory / "dangling.png");
+    fs::remove(directory / "made.png");
+  }
+  {  // a FIFO with a reader gets the bytes; one without fails at once
+    const fs::path fifo = directory / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SnapshotWriter unread(fifo.string());
+    unread.present(*raster, {0, 480});
+    EXPECT_EQ(unread.failure(), "nothing reads the FIFO");
+    std::vector<char> received;
+    std::thread reader([&] {
+      std::ifstream in(fifo, std::ios::binary);
+      received.assign(std::istreambuf_iterator<char>(in), {});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the reader opens it
+    SnapshotWriter writer(fifo.string());
+    writer.present(*raster, {0, 480});
+    reader.join();
+    EXPECT_EQ(writer.failure(), "");
+    ASSERT_GT(received.size(), 8u);
+    EXPECT_EQ(std::string(received.begin(), received.begin() + 4), "\x89PNG");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    fs::remove(fifo);
+  }
+  {  // a name of 254 characters: the temporary file's name does not depend on it
+    const fs::path file = directory / (std::string(250, 'n') + ".png");
+    SnapshotWriter writer(file.string());
+    writer.present(*raster, {0, 480});
+    EXPECT_EQ(writer.failure(), "");
+    EXPECT_EQ(readColours(file), coloursOf(*raster));
+    writer.present(*raster, {0, 480});  // and replaced
+    EXPECT_EQ(writer.failure(), "");
+    fs::remove(file);
+  }
+  // A character device (a copy of the null device, where mknod is allowed) is written into
+  // and stays a device; a block device is never written.
+  const fs::path device = directory / "device.png";
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    SnapshotWriter writer(device.string());
+    writer.present(*raster, {0, 480});
+    EXPECT_EQ(writer.failure(), "");
+    EXPECT_TRUE(fs::is_character_file(device));
+    fs::remove(device);
+  }
+  if (::mknod(device.c_str(), S_IFBLK | 0600, makedev(7, 250)) == 0) {
+    SnapshotWriter writer(device.string());
+    writer.present(*raster, {0, 480});
+    EXPECT_EQ(writer.failure(), "it is a block device, which is never written");
+    fs::remove(device);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 0);
+}
+
+TEST_F(SnapshotWriterTest, TheMessageShowsControlBytesInTheName) {
+  SnapshotWriter writer((directory / "missing" / "a\x1b]0;b\x07.png").string());
+  writer.present(*raster, {0, 480});
+  ::testing::internal::CaptureStderr();
+  writer.reportFailure();
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("missing/a\\e]0;b^G.png not written: "), std::string::npos) << message;
+  EXPECT_EQ(message.find('\x1b'), std::string::npos);
 }
 
 }  // namespace
