@@ -4,11 +4,9 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "display/keyboard.h"
 #include "display/presenter.h"
 #include "display/screen_mode.h"
 #include "platform/host/cp437.h"
@@ -56,35 +54,7 @@ class ChosenPresenter final : public Presenter, public KeySource {
 
 std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup);
 
-// The kind of a presenter made here: "kitty", "sixel", "symbols", "window", "none",
-// "unavailable".
-std::string_view presenterName(const Presenter& presenter);
-
 // Whether this build has the window presenter.
 bool windowSupportBuilt();
-
-// The keyboard when standard input is not a terminal: the bytes of standard input as the
-// `stream` keyboard reads them, and, while a window shows plot mode, the window's keys as well,
-// whichever comes first. The end of standard input is the end of input, window or not.
-class StreamAndWindowKeyboard final : public Keyboard {
- public:
-  StreamAndWindowKeyboard(Keyboard& stream, ChosenPresenter& presenter)
-      : stream_(stream), presenter_(presenter) {}
-
-  // Called at every readKey, window or not, as the terminal keyboard does (the display
-  // presents); the stream keyboard's own hook can stay unset.
-  void setBeforeWait(std::function<void(InputAhead)> hook) { beforeWait_ = std::move(hook); }
-
-  Key readKey() override;
-  bool keyWaiting() override;
-  void discardTypeAhead() override;
-
- private:
-  Keyboard& stream_;
-  ChosenPresenter& presenter_;
-  std::function<void(InputAhead)> beforeWait_;
-  std::deque<Key> keys_;
-  bool streamEnded_ = false;
-};
 
 }  // namespace gridlevs

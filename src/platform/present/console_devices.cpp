@@ -1,0 +1,74 @@
+#include "platform/present/console_devices.h"
+
+#include <unistd.h>
+
+#include <string_view>
+#include <utility>
+
+#include "platform/host/cp437.h"
+#include "platform/present/symbols_presenter.h"
+#include "platform/terminal/graphics_probe.h"
+#include "platform/terminal/terminal_output.h"
+
+namespace gridlevs {
+
+ConsoleDevices::ConsoleDevices(TerminalSession& terminal)
+    : terminal_(terminal), streamTranscript_(STDOUT_FILENO) {
+  if (terminal.streams().outputIsConsole) {
+    terminalScreen_ = std::make_unique<TerminalScreen>(STDOUT_FILENO, terminal.windowSize(),
+                                                       terminal.cursorPosition(), localeCharset());
+    textScreen_ = terminalScreen_.get();
+    transcript_ = nullptr;
+  }
+}
+
+std::unique_ptr<ChosenPresenter> ConsoleDevices::makePresenter(ScreenMode requested,
+                                                               bool snapshot) {
+  const bool outputIsConsole = terminal_.streams().outputIsConsole;
+  PresenterSetup setup;
+  if (outputIsConsole && terminal_.input() != nullptr) {
+    setup.probe = probeTerminal(*terminal_.input(), STDOUT_FILENO);
+  }
+  setup.requested = requested;
+  setup.outputIsTerminal = outputIsConsole;
+  setup.snapshot = snapshot;
+  setup.terminal = terminalOutputForFd(STDOUT_FILENO);
+  setup.terminal.addRestore = [this](std::string_view bytes) {
+    terminal_.addRestoreSequence(bytes);
+  };
+  setup.symbols = {colourDepthFromEnvironment(), localeCharset()};
+  return gridlevs::makePresenter(std::move(setup));
+}
+
+Keyboard& ConsoleDevices::makeKeyboard(ScreenDisplay& screen, ChosenPresenter& presenter) {
+  auto beforeWait = [this, &screen](InputAhead ahead) {
+    screen.beforeInput(ahead);
+    if (terminalScreen_) terminalScreen_->flush();
+  };
+  if (terminal_.input() == nullptr) {
+    stdinKeyboard_ = std::make_unique<StdinKeyboard>(STDIN_FILENO);
+    streamKeyboard_ = std::make_unique<StreamAndWindowKeyboard>(*stdinKeyboard_, presenter);
+    streamKeyboard_->setBeforeWait(beforeWait);
+    return *streamKeyboard_;
+  }
+  terminalKeyboard_ = std::make_unique<TerminalKeyboard>(*terminal_.input());
+  terminalKeyboard_->setBeforeWait(beforeWait);
+  terminalKeyboard_->setRedraw([this, &screen] {
+    if (screen.inPlotMode()) {
+      screen.presentAgain();
+    } else if (terminalScreen_) {
+      terminalScreen_->redraw();
+      terminalScreen_->flush();
+    }
+  });
+  terminalKeyboard_->attachSource(&presenter);
+  return *terminalKeyboard_;
+}
+
+void ConsoleDevices::endRun(ScreenDisplay& screen) {
+  if (screen.displayUsed()) screen.restoreStartupDisplay();
+  if (terminalScreen_) terminalScreen_->flush();
+  terminal_.restore();
+}
+
+}  // namespace gridlevs

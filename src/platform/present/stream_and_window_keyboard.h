@@ -1,0 +1,35 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include "display/keyboard.h"
+#include "platform/present/presenter_choice.h"
+
+namespace gridlevs {
+
+// The keyboard when standard input is not a terminal: the bytes of standard input as the
+// `stream` keyboard reads them, and, while a window shows plot mode, the window's keys as well,
+// whichever comes first. The end of standard input is the end of input, window or not.
+class StreamAndWindowKeyboard final : public Keyboard {
+ public:
+  StreamAndWindowKeyboard(Keyboard& stream, ChosenPresenter& presenter)
+      : stream_(stream), presenter_(presenter) {}
+
+  // Called at every readKey, window or not, as the terminal keyboard does (the display
+  // presents); the stream keyboard's own hook can stay unset.
+  void setBeforeWait(std::function<void(InputAhead)> hook) { beforeWait_ = std::move(hook); }
+
+  Key readKey() override;
+  bool keyWaiting() override;
+  void discardTypeAhead() override;
+
+ private:
+  Keyboard& stream_;
+  ChosenPresenter& presenter_;
+  std::function<void(InputAhead)> beforeWait_;
+  std::deque<Key> keys_;
+  bool streamEnded_ = false;
+};
+
+}  // namespace gridlevs
