@@ -93,10 +93,16 @@ void ScreenDisplay::restoreStartupDisplay() {
   textScreen_.restore(TextRestore::kClearAndHome);
 }
 
+InputCursor ScreenDisplay::inputCursor() const {
+  if (!cursorShown_) return {};
+  return {true, cursor_.row, cursor_.column, cursor_.shape};
+}
+
 void ScreenDisplay::beforeInput(InputAhead ahead) {
   if (!plotMode_) return;
   if (!presenterChanged_.empty()) {
     const RowSpan changed = std::exchange(presenterChanged_, {});
+    presenter_.noteCursor(inputCursor());
     presenter_.present(raster_, changed);
   }
   if (snapshot_ != nullptr && ahead == InputAhead::kNone && !snapshotChanged_.empty()) {
@@ -108,7 +114,8 @@ void ScreenDisplay::beforeInput(InputAhead ahead) {
 void ScreenDisplay::presentAgain() {
   if (!plotMode_) return;
   presenterChanged_ = {};
-  presenter_.present(raster_, RowSpan{0, Raster::kHeight});
+  presenter_.noteCursor(inputCursor());
+  presenter_.presentAgain(raster_);
 }
 
 void ScreenDisplay::use() {

@@ -51,6 +51,8 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
   void presentAgain();
 
   const Raster& raster() const { return raster_; }
+  // The input cursor as the raster shows it now.
+  InputCursor inputCursor() const;
   bool inPlotMode() const { return plotMode_; }
 
   // PlotDevice

@@ -1,7 +1,7 @@
-# The symbols view in tmux: auto picks it there (no terminal graphics inside a multiplexer, no
-# display to open a window on); the picture's frame and contours show as Braille and line
-# characters, the prompt and the typed answer as text; a smaller pane shows the top left only;
-# at the end the pane is cleared and the terminal modes are as before.
+# The symbols view in tmux as a user meets it: auto picks it there (no terminal graphics inside a
+# multiplexer, no display for a window); 16 colours unless COLORTERM promises 24-bit ones; ASCII
+# look-alikes without a UTF-8 locale; and at the end the shell's text is back as it was, the
+# dialogue below it, since plot mode was shown on the alternate screen.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 unset DISPLAY WAYLAND_DISPLAY
@@ -9,33 +9,45 @@ unset DISPLAY WAYLAND_DISPLAY
 # Whether the text holds Braille patterns (U+2800..U+28FF: UTF-8 e2 a0..a3 xx).
 has_braille() { LC_ALL=C grep -q $'\xe2[\xa0-\xa3]' <<<"$1"; }
 
-start_program 100 35
+start_shell 90 30
+literal "echo words before the map"
+keys Enter
+wait_for_text '^words before the map$'
+literal "env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 $GRIDLEVS"
+keys Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "TEST.CSV"
 keys Enter
-wait_for_text '^ {49}\(M\)ore or \(E\)nd \? *$'  # row 5, column 50, as on the picture
-[ "$(row_of '\(M\)ore or \(E\)nd')" = 5 ] || fail "the prompt is not on row 5"
+wait_for_text '\(M\)ore or \(E\)nd \? *$'
 screen=$(screen_text)
 has_braille "$screen" || fail "no Braille cells: the contours are not shown"
-[ "$(sed -n 31p <<<"$screen" | tr -d ' ')" = "" ] || fail "the view goes past 30 rows"
-grep -q 'SAMPLE DATA' <<<"$screen" && fail "the text mode's lines are still on the screen"
+grep -q 'words before the map' <<<"$screen" && fail "plot mode is on the main screen"
+coloured=$(t capture-pane -p -e -t main)
+grep -q $'\x1b\\[[0-9;]*38;2;' <<<"$coloured" && fail "24-bit colours without COLORTERM"
+grep -q $'\x1b\\[[0-9;]*32m' <<<"$coloured" || fail "the frame is not green"
 literal "E"
-wait_for_text '\(E\)nd \? E *$'
 keys Enter
-wait_for_end
-[ -z "$(screen_text | tr -d ' \n')" ] || fail "the pane was not cleared at the end"
-t kill-server
+wait_for_text '^shell\$ *$'
+screen=$(screen_text)
+[ "$(sed -n 1p <<<"$screen")" = 'shell$ echo words before the map' ] || fail "the shell's text is gone"
+grep -q "^SAMPLE DATA IS ' TEST.CSV ' *$" <<<"$screen" || fail "the dialogue is gone"
+[ "$(row_of '^ENTER FILE NAME \? TEST.CSV$')" -lt "$(row_of '^shell\$ *$')" ] ||
+  fail "the shell's prompt is not below the dialogue"
+has_braille "$screen" && fail "the picture was left on the main screen"
 
-# A pane smaller than 80 x 30: what fits from the top left, and nothing else.
-start_program 60 12
+# 24-bit colour where COLORTERM says so; without UTF-8, ASCII lines.
+literal "clear; COLORTERM=truecolor LANG=C LC_ALL=C $GRIDLEVS"
+keys Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "TEST.CSV"
 keys Enter
-wait_for_text '^ {49}\(M\)ore or \($'
+wait_for_text '\(M\)ore or \(E\)nd \? *$'
 screen=$(screen_text)
-[ "$(wc -l <<<"$screen")" -le 12 ] || fail "more rows than the pane has"
-has_braille "$screen" || fail "no Braille cells in the small pane"
+has_braille "$screen" && fail "Braille without a UTF-8 locale"
+LC_ALL=C grep -q $'[\x80-\xff]' <<<"$screen" && fail "bytes outside ASCII without a UTF-8 locale"
+grep -Eq '[-|/\\+#]{3}' <<<"$screen" || fail "no ASCII lines"
+t capture-pane -p -e -t main | grep -q $'\x1b\\[[0-9;]*38;2;0;170;0' || fail "no 24-bit green"
 literal "E"
 keys Enter
-wait_for_end
+wait_for_text '^shell\$ *$'
 echo "ok"

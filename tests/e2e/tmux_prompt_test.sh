@@ -1,5 +1,6 @@
 # In a real terminal: the banner and the file-name prompt, a missing file's report and key wait,
-# and a normal end after a plot (the screen is cleared); the terminal modes are as before.
+# and a normal end after a plot that was shown nowhere (the text stays); the terminal modes are
+# as before.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 
@@ -21,7 +22,7 @@ wait_for_end
 screen_text | grep -q "SAMPLE DATA IS" || fail "the text did not stay on the screen"
 t kill-server
 
-# A normal end: the answer E after the plot clears the screen.
+# A normal end after a plot that nothing showed: the dialogue stays, the cursor below it.
 start_program 80 25 --screen=none
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "TEST.CSV"
@@ -30,7 +31,8 @@ sleep 0.5
 literal "E"
 keys Enter
 wait_for_end
-! screen_text | grep -q "SAMPLE DATA" || fail "the screen was not cleared at the end"
+[ "$(row_of '^SAMPLE DATA')" = 1 ] || fail "the dialogue did not stay on the screen"
+[ "$(row_of '^ENTER FILE NAME \? TEST.CSV$')" = 2 ] || fail "the answer did not stay on row 2"
 t kill-server
 
 # Answers from a file, the screen a terminal: the text starts where the cursor stood (asked

@@ -12,6 +12,7 @@ namespace gridlevs {
 namespace {
 
 constexpr std::string_view kDeleteImage = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+constexpr std::string_view kMainScreen = "\x1b[?1049l";
 
 }  // namespace
 
@@ -36,13 +37,23 @@ void appendKittyFrame(const Raster& raster, std::string& out) {
 bool KittyPresenter::begin() {
   if (!output_.write) return false;
   output_.addRestore(kDeleteImage);
+  output_.addRestore(kMainScreen);
   return true;
 }
 
 void KittyPresenter::present(const Raster& raster, RowSpan /*changed*/) {
-  // The first frame clears the text screen: by then the text mode's last bytes are out. The
-  // cursor is hidden in every frame, whatever else was written meanwhile.
-  frame_ = shown_ ? "\x1b[?25l" : "\x1b[?25l\x1b[2J";
+  show(raster, false);
+}
+
+void KittyPresenter::presentAgain(const Raster& raster) {
+  show(raster, true);
+}
+
+void KittyPresenter::show(const Raster& raster, bool again) {
+  // The first frame goes to the alternate screen: by then the text mode's last bytes are out;
+  // so does the first after a stop, whose restore went back to the main screen. The cursor is
+  // hidden in every frame, whatever else was written meanwhile.
+  frame_ = shown_ && !again ? "\x1b[?25l" : "\x1b[?1049h\x1b[?25l";
   shown_ = true;
   appendKittyFrame(raster, frame_);
   output_.write(frame_);
@@ -53,6 +64,7 @@ void KittyPresenter::end() {
   shown_ = false;
   std::string bytes(kDeleteImage);
   bytes += "\x1b[?25h";
+  bytes += kMainScreen;
   output_.write(bytes);
 }
 

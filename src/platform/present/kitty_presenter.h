@@ -1,8 +1,10 @@
 // Plot mode as one image in a terminal that speaks the kitty graphics protocol.
 //
-// Sends: per frame ESC[?25l (cursor hidden; ESC[2J too on the first), ESC[H and
+// Sends: per frame ESC[?25l (cursor hidden; before it ESC[?1049h, the alternate screen, on the
+// first and whenever the picture is shown again after a stop), ESC[H and
 // ESC_Ga=T,f=100,i=1,p=1,q=2,C=1,m=1;<base64 PNG chunk>ESC\ followed by ESC_Gm=1;<chunk>ESC\ ...
-// with m=0 on the last chunk; at the end ESC_Ga=d,d=I,i=1,q=2ESC\ ESC[?25h.
+// with m=0 on the last chunk; at the end ESC_Ga=d,d=I,i=1,q=2ESC\ ESC[?25h ESC[?1049l (the main
+// screen with its text as before).
 #pragma once
 
 #include <string>
@@ -24,9 +26,12 @@ class KittyPresenter final : public Presenter {
 
   bool begin() override;
   void present(const Raster& raster, RowSpan changed) override;
+  void presentAgain(const Raster& raster) override;
   void end() override;
 
  private:
+  void show(const Raster& raster, bool again);
+
   TerminalOutput output_;
   std::string frame_;
   bool shown_ = false;

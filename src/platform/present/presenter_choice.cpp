@@ -40,7 +40,8 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
       break;
     case ScreenMode::kSymbols:
       if (terminal) {
-        candidates.push_back(std::make_unique<SymbolsPresenter>(setup.terminal, setup.symbols));
+        candidates.push_back(
+            std::make_unique<SymbolsPresenter>(setup.terminal, setup.symbols, cell));
       }
       break;
     case ScreenMode::kWindow:
@@ -59,7 +60,8 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
           candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell));
         }
         addWindow(candidates, true);
-        candidates.push_back(std::make_unique<SymbolsPresenter>(setup.terminal, setup.symbols));
+        candidates.push_back(
+            std::make_unique<SymbolsPresenter>(setup.terminal, setup.symbols, cell));
       } else {
         addWindow(candidates, true);
         if (setup.snapshot) candidates.push_back(std::make_unique<NullPresenter>());
@@ -84,6 +86,14 @@ bool ChosenPresenter::begin() {
 
 void ChosenPresenter::present(const Raster& raster, RowSpan changed) {
   if (active_ != nullptr) active_->present(raster, changed);
+}
+
+void ChosenPresenter::presentAgain(const Raster& raster) {
+  if (active_ != nullptr) active_->presentAgain(raster);
+}
+
+void ChosenPresenter::noteCursor(const InputCursor& cursor) {
+  if (active_ != nullptr) active_->noteCursor(cursor);
 }
 
 void ChosenPresenter::end() {

@@ -36,6 +36,8 @@ class ChosenPresenter final : public Presenter, public KeySource {
 
   bool begin() override;
   void present(const Raster& raster, RowSpan changed) override;
+  void presentAgain(const Raster& raster) override;
+  void noteCursor(const InputCursor& cursor) override;
   void end() override;
   void pump(std::deque<Key>& keys) override;
 

@@ -13,14 +13,23 @@ bool SixelPresenter::fits(const TerminalSize& size, PixelSize cell) {
 bool SixelPresenter::begin() {
   if (!output_.write) return false;
   if (output_.size && !fits(output_.size(), cell_)) return false;
-  output_.addRestore("\x1b[?80l");
+  output_.addRestore("\x1b[?80l\x1b[?1049l");
   return true;
 }
 
 void SixelPresenter::present(const Raster& raster, RowSpan /*changed*/) {
-  // The first frame sets the modes and clears the text screen: by then the text mode's last
-  // bytes are out. The cursor is hidden in every frame, whatever else was written meanwhile.
-  frame_ = shown_ ? "\x1b[?25l" : "\x1b[?80h\x1b[?25l\x1b[2J";
+  show(raster, false);
+}
+
+void SixelPresenter::presentAgain(const Raster& raster) {
+  show(raster, true);
+}
+
+void SixelPresenter::show(const Raster& raster, bool again) {
+  // The first frame goes to the alternate screen and sets the modes: by then the text mode's
+  // last bytes are out; so does the first after a stop, whose restore undid them. The cursor is
+  // hidden in every frame, whatever else was written meanwhile.
+  frame_ = shown_ && !again ? "\x1b[?25l" : "\x1b[?1049h\x1b[?80h\x1b[?25l";
   shown_ = true;
   appendSixel(raster, frame_);
   output_.write(frame_);
@@ -29,7 +38,7 @@ void SixelPresenter::present(const Raster& raster, RowSpan /*changed*/) {
 void SixelPresenter::end() {
   if (!shown_) return;
   shown_ = false;
-  output_.write("\x1b[?80l\x1b[?25h");
+  output_.write("\x1b[?80l\x1b[?25h\x1b[?1049l");
 }
 
 }  // namespace gridlevs

@@ -1,8 +1,10 @@
 // Plot mode as a sixel image at the top left of a terminal that shows sixel graphics.
 //
-// Sends: with the first frame ESC[?80h (sixel scrolling off: the image sits at the top left and
-// is clipped, never scrolled) and ESC[2J; with every frame ESC[?25l (the terminal's cursor would
-// overwrite pixels) and the image of sixel_encoder.h; at the end ESC[?80l ESC[?25h.
+// Sends: with the first frame (and the first after a stop) ESC[?1049h (the alternate screen) and
+// ESC[?80h (sixel scrolling off: the image sits at the top left and is clipped, never
+// scrolled); with every frame ESC[?25l (the terminal's cursor would overwrite pixels) and the
+// image of sixel_encoder.h; at the end ESC[?80l ESC[?25h ESC[?1049l (the main screen with its
+// text as before).
 #pragma once
 
 #include <string>
@@ -23,9 +25,12 @@ class SixelPresenter final : public Presenter {
 
   bool begin() override;
   void present(const Raster& raster, RowSpan changed) override;
+  void presentAgain(const Raster& raster) override;
   void end() override;
 
  private:
+  void show(const Raster& raster, bool again);
+
   TerminalOutput output_;
   PixelSize cell_;
   std::string frame_;

@@ -72,6 +72,34 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> kDotBits{
 
 }  // namespace
 
+int glyphCode(const Glyph& bitmap) {
+  return glyphIndex().find(bitmap);
+}
+
+int textInCell(const Raster& raster, int row, int column) {
+  const int left = column * kCellWidth;
+  const int top = row * kCellHeight;
+  Glyph mask{};
+  bool inked = false;
+  for (int y = 0; y < kCellHeight; ++y) {
+    const std::uint8_t* pixels = &raster.pixels[static_cast<std::size_t>(top + y) * Raster::kWidth +
+                                                static_cast<std::size_t>(left)];
+    std::uint8_t bits = 0;
+    for (int x = 0; x < kCellWidth; ++x) {
+      if (pixels[x] == 15) {
+        bits = static_cast<std::uint8_t>(bits | (0x80u >> x));
+      } else if (pixels[x] != 0) {
+        return kNotText;
+      }
+    }
+    mask[static_cast<std::size_t>(y)] = bits;
+    inked = inked || bits != 0;
+  }
+  if (!inked) return kEmptyCell;
+  const int code = glyphIndex().find(mask);
+  return code >= 0 ? code : kNotText;
+}
+
 SymbolCell classifyCell(const Raster& raster, int row, int column) {
   const int left = column * kCellWidth;
   const int top = row * kCellHeight;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "display/font.h"
 #include "display/raster.h"
 
 namespace gridlevs {
@@ -25,6 +26,17 @@ inline constexpr int kSymbolRows = Raster::kHeight / 16;   // 30
 
 // The cell at 0-based `row` (0..29) and `column` (0..79).
 SymbolCell classifyCell(const Raster& raster, int row, int column);
+
+// The code page 437 byte whose glyph is exactly `bitmap` (printable ASCII first where glyphs
+// repeat), or -1.
+int glyphCode(const Glyph& bitmap);
+
+// What the console wrote into cell (row 0..29, column 0..79): the code of the glyph it shows in
+// the text colour (15) on the background (0), kEmptyCell where the cell is all background,
+// kNotText where it holds anything else (lines, other colours, a glyph drawn over).
+inline constexpr int kEmptyCell = -2;
+inline constexpr int kNotText = -1;
+int textInCell(const Raster& raster, int row, int column);
 
 // U+2800 + dots.
 constexpr char32_t brailleCharacter(std::uint8_t dots) {

@@ -141,7 +141,25 @@ void TerminalScreen::soundBeep() {
   out_ += '\a';
 }
 
+void TerminalScreen::placeBelowText() {
+  if (lastRowWritten_ <= 0) return;  // nothing written, or placed already
+  if (lastRowWritten_ >= rows_) {
+    moveTo(rows_, 1);
+    out_ +=
+        "\x1b"
+        "D";  // a fresh row below the text for whatever comes next
+    terminalRow_ = 0;
+  } else {
+    moveTo(lastRowWritten_ + 1, 1);
+  }
+  lastRowWritten_ = 0;
+}
+
 void TerminalScreen::suspend() {
+  // The cursor goes below the text now: the alternate screen of plot mode saves this place and
+  // gives it back when it ends, and a window leaves it as it is.
+  out_ += "\x1b[0m";
+  placeBelowText();
   flush();
   suspended_ = true;
   terminalRow_ = 0;
@@ -152,21 +170,11 @@ void TerminalScreen::suspend() {
 void TerminalScreen::restore(TextRestore how) {
   out_ += "\x1b[0m";
   coloursSet_ = false;
-  if (how == TextRestore::kClearAndHome) {
-    out_ += "\x1b[2J\x1b[H";
-    std::fill(cells_.begin(), cells_.end(), 0x20);
-    terminalRow_ = 1;
-    terminalColumn_ = 1;
-    lastRowWritten_ = 0;
-  } else if (lastRowWritten_ >= rows_) {
-    moveTo(rows_, 1);
-    out_ +=
-        "\x1b"
-        "D";  // a fresh row below the text for whatever comes next
-    terminalRow_ = 0;
-  } else if (lastRowWritten_ > 0) {
-    moveTo(lastRowWritten_ + 1, 1);
-  }
+  // Plot mode is never drawn on this screen (the terminal presenters use the alternate screen,
+  // a window leaves the terminal alone): the text of the start is there as it was, so the end
+  // of plot mode keeps it instead of clearing, and the cursor is where suspend put it.
+  (void)how;
+  placeBelowText();
   out_ += "\x1b[0 q";
   out_ += kShowCursor;
   cursorShown_ = false;

@@ -5,9 +5,9 @@
 // Sequences sent: ESC [ r ; c H (cursor position), ESC [ 0 ; 37 ; 40 m (light grey on black),
 // ESC [ t ; b r + ESC D + ESC [ r (scroll rows t..b up: region, index at its bottom, region
 // reset), ESC [ 3 SP q / ESC [ 1 SP q (underline cursor for overwrite, block for insert),
-// ESC [ ? 25 h / l (cursor shown / hidden), BEL (beep), and at the end ESC [ 0 m, ESC [ 2 J
-// (clear), ESC [ 0 SP q (the terminal's own cursor shape). No other control byte is sent: each
-// byte of the screen, 0x00..0x1F and 0x7F included, is shown as its glyph.
+// ESC [ ? 25 h / l (cursor shown / hidden), BEL (beep), and at the end ESC [ 0 m and ESC [ 0 SP q
+// (the terminal's own cursor shape); the text is never cleared. No other control byte is sent:
+// each byte of the screen, 0x00..0x1F and 0x7F included, is shown as its glyph.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,10 @@ class TerminalScreen : public TextScreen {
   // The first use of the display: light grey on black from here on.
   void useStandardColours() override { useTextColours(); }
   void suspend() override;
-  // kClearAndHome clears the screen and homes the cursor; kKeepText leaves the text and puts
-  // the cursor at column 1 of the row below the last one written. Both reset the colours, the
-  // cursor shape and show the cursor.
+  // Leaves the text and puts the cursor at column 1 of the row below the last one written (for
+  // plot mode, suspend did): plot mode is shown on the alternate screen or elsewhere, and the
+  // terminal's own text comes back as it was. Resets the colours and the cursor shape, and
+  // shows the cursor.
   void restore(TextRestore how) override;
 
   // Sends what is collected (one write).
@@ -57,6 +58,8 @@ class TerminalScreen : public TextScreen {
   void moveTo(int row, int column);
   void useTextColours();
   void emitGlyph(int row, int column, std::uint8_t code);
+  // The cursor to column 1 of the row below the last one written (scrolling at the bottom).
+  void placeBelowText();
 
   int fd_;
   int rows_;

@@ -141,12 +141,14 @@ TEST(KittyPresenter, HidesTheCursorShowsFramesAndDeletesTheImageAtTheEnd) {
   ASSERT_TRUE(presenter.begin());
   presenter.present(Raster{}, {0, 480});
   presenter.present(Raster{}, {0, 16});
+  presenter.presentAgain(Raster{});  // after a stop, whose restore left the alternate screen
   presenter.end();
-  ASSERT_EQ(writes.size(), 3u);  // one write per frame
-  EXPECT_TRUE(writes[0].starts_with("\x1b[?25l\x1b[2J\x1b[H\x1b_Ga=T"));
+  ASSERT_EQ(writes.size(), 4u);  // one write per frame
+  EXPECT_TRUE(writes[0].starts_with("\x1b[?1049h\x1b[?25l\x1b[H\x1b_Ga=T"));
   EXPECT_TRUE(writes[1].starts_with("\x1b[?25l\x1b[H\x1b_Ga=T"));
-  EXPECT_EQ(writes[2], "\x1b_Ga=d,d=I,i=1,q=2\x1b\\\x1b[?25h");
-  EXPECT_EQ(restore, "\x1b_Ga=d,d=I,i=1,q=2\x1b\\");
+  EXPECT_TRUE(writes[2].starts_with("\x1b[?1049h\x1b[?25l\x1b[H\x1b_Ga=T"));
+  EXPECT_EQ(writes[3], "\x1b_Ga=d,d=I,i=1,q=2\x1b\\\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(restore, "\x1b_Ga=d,d=I,i=1,q=2\x1b\\\x1b[?1049l");
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST(SixelPresenter, TurnsSixelScrollingOffWhilePlotModeLasts) {
   presenter.present(Raster{}, {0, 480});
   presenter.end();
   ASSERT_EQ(writes.size(), 2u);
-  EXPECT_TRUE(writes[0].starts_with("\x1b[?80h\x1b[?25l\x1b[2J\x1bP"));
-  EXPECT_EQ(writes[1], "\x1b[?80l\x1b[?25h");
-  EXPECT_EQ(restore, "\x1b[?80l");
+  EXPECT_TRUE(writes[0].starts_with("\x1b[?1049h\x1b[?80h\x1b[?25l\x1bP"));
+  EXPECT_EQ(writes[1], "\x1b[?80l\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(restore, "\x1b[?80l\x1b[?1049l");
 
   output.size = [] { return TerminalSize{80, 24, {}}; };
   SixelPresenter small(output, {8, 16});

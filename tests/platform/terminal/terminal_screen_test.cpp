@@ -142,7 +142,7 @@ TEST(TerminalScreenTest, CursorShapesAndVisibility) {
   EXPECT_EQ(out.take(), "\a");
 }
 
-TEST(TerminalScreenTest, RestoreKeepsTheTextOrClearsIt) {
+TEST(TerminalScreenTest, RestoreKeepsTheText) {
   ScreenOutput keep;
   keep.take();
   keep.screen().putGlyph(7, 5, 'x');
@@ -159,11 +159,16 @@ TEST(TerminalScreenTest, RestoreKeepsTheTextOrClearsIt) {
             "\x1b[0m\x1b[5;1H\x1b"
             "D\x1b[0 q\x1b[?25h");
 
-  ScreenOutput clear;
-  clear.take();
-  clear.screen().suspend();
-  clear.screen().restore(TextRestore::kClearAndHome);
-  EXPECT_EQ(clear.take(), "\x1b[0m\x1b[2J\x1b[H\x1b[0 q\x1b[?25h");
+  // Plot mode (shown on the alternate screen or in a window) starts with the cursor below the
+  // text, where the alternate screen keeps it; at the end the text stays as well.
+  ScreenOutput plot;
+  plot.take();
+  plot.screen().putGlyph(3, 1, 'x');
+  plot.take();
+  plot.screen().suspend();
+  EXPECT_EQ(plot.take(), "\x1b[0m\x1b[4;1H");
+  plot.screen().restore(TextRestore::kClearAndHome);
+  EXPECT_EQ(plot.take(), "\x1b[0m\x1b[0 q\x1b[?25h");
 }
 
 TEST(TerminalScreenTest, RedrawPaintsTheCellsAgain) {
