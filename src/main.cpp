@@ -63,7 +63,7 @@ int runInteractive(const CommandLine& line) {
     runPlotCycle(
         grid, [&] { screen.enterPlotMode(); }, surface, console);
   });
-  if (snapshot) snapshot->reportFailure();
+  if (snapshot && snapshot->reportFailure()) return 1;
   return status;
 }
 

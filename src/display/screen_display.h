@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -96,7 +97,9 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
   bool displayUsed_ = false;
   CellPosition startCursor_;
   ClipRect clip_{0, 0, Raster::kWidth - 1, Raster::kHeight - 1};
-  Raster raster_;
+  // 300 KB: on the heap, not in the frame of whoever holds the display.
+  std::unique_ptr<Raster> rasterStorage_ = std::make_unique<Raster>();
+  Raster& raster_ = *rasterStorage_;
   bool cursorShown_ = false;
   ShownCursor cursor_;
   // Rows changed since each consumer last saw the picture.

@@ -7,7 +7,7 @@ command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exi
 [ -x "${GRIDLEVS:-}" ] || { echo "skipped: GRIDLEVS does not name the built binary"; exit 77; }
 export PYTHONPATH="$(dirname "$0")/lib"
 exec python3 - <<'PY'
-import signal, sys, time
+import resource, signal, sys, time
 from pty_driver import Run, Failure, check, run_cases, signal_name
 
 PROMPT = r"ENTER FILE NAME \? $"
@@ -65,6 +65,30 @@ def stalled_output():
     run.kill(signal.SIGTERM)
     check("stalled output", run, ("signal", "SIGTERM"), timeout=5)
 cases.append(("SIGTERM with the terminal output stalled", stalled_output))
+
+def small_stack(kilobytes, ends):
+    # A stack too small for the run overflows on the signal stack and still restores; one of
+    # 328 KB is plenty, since no large buffer lives on the stack.
+    def case():
+        limit = kilobytes * 1024
+        run = Run(["--screen=symbols"], limits={resource.RLIMIT_STACK: (limit, limit)})
+        try:
+            run.expect(PROMPT, timeout=3)
+            run.send("TEST.CSV\r")
+            run.expect(r"\(M\)ore or \(E\)nd \? ", timeout=5)
+            run.send("E\r")
+        except Failure:
+            if ends == ("exit", 0):
+                raise
+        end, after = run.wait(5)
+        if end not in (ends, ("exit", 0)):
+            raise Failure(f"ended by {end}")
+        if after != run.before:
+            raise Failure(f"terminal modes {run.before} became {after}")
+    return case
+for kilobytes, ends in ((16, ("signal", "SIGSEGV")), (24, ("signal", "SIGSEGV")),
+                        (328, ("exit", 0))):
+    cases.append((f"a stack of {kilobytes} KB", small_stack(kilobytes, ends)))
 
 sys.exit(run_cases(cases))
 PY

@@ -132,6 +132,12 @@ class Run:
         """Stop reading: the program's writes fill the pty and then block."""
         self.stalled = True
 
+    def pump(self, seconds):
+        """Reads (unless stalled) for that long."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self._read(min(0.01, max(0.0, deadline - time.monotonic())))
+
     # Input and signals -----------------------------------------------------------------------
 
     def send(self, data):

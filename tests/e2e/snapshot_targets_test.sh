@@ -1,0 +1,120 @@
+# Snapshots as a user meets them on a pty with nothing behind the program: past the file size
+# limit the run goes on and reports the failure (exit 1, nothing left behind); a run killed
+# with SIGKILL in the middle of a stream of snapshot writes leaves only the picture; a target
+# name of 254 characters works; a symbolic link, a FIFO and a character device are written
+# where they lead, not replaced by a regular file.
+set -euo pipefail
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
+[ -x "${GRIDLEVS:-}" ] || { echo "skipped: GRIDLEVS does not name the built binary"; exit 77; }
+export PYTHONPATH="$(dirname "$0")/lib"
+exec python3 - <<'PY'
+import os, random, resource, signal, stat, sys, tempfile, threading, time
+from pty_driver import Run, Failure, check, run_cases
+
+PROMPT = r"ENTER FILE NAME \? $"
+MORE = r"\(M\)ore or \(E\)nd \? "
+
+def drawn(run):
+    run.expect(PROMPT)
+    run.send("TEST.CSV\r")
+    run.expect(MORE)
+
+def listing(directory):
+    return sorted(os.listdir(directory))
+
+def is_png(path):
+    with open(path, "rb") as f:
+        return f.read(8) == b"\x89PNG\r\n\x1a\n"
+
+def file_size_limit():
+    with tempfile.TemporaryDirectory() as work:
+        target = os.path.join(work, "x.png")
+        run = Run(["--screen=symbols", f"--snapshot={target}"],
+                  limits={resource.RLIMIT_FSIZE: (10240, 10240)})
+        drawn(run)
+        run.send("E\r")
+        check("file size limit", run, ("exit", 1))
+        if "not written: write failed: File too large" not in run.text():
+            raise Failure(f"no report: {run.text()[-200:]!r}")
+        if listing(work):
+            raise Failure(f"left behind: {listing(work)}")
+
+def killed_while_writing():
+    for round in range(3):
+        with tempfile.TemporaryDirectory() as work:
+            target = os.path.join(work, "x.png")
+            run = Run(["--screen=symbols", f"--snapshot={target}"])
+            drawn(run)
+            # Each typed character changes the picture, and the wait for the next one writes it.
+            stop = random.randrange(20, 200)
+            for i in range(stop):
+                run.send("a")
+                run.pump(0.004)
+            run.kill(signal.SIGKILL)
+            run.wait(5)
+            if listing(work) != ["x.png"] or not is_png(target):
+                raise Failure(f"round {round}: the directory holds {listing(work)}")
+
+def long_name():
+    with tempfile.TemporaryDirectory() as work:
+        target = os.path.join(work, "n" * 250 + ".png")
+        run = Run(["--screen=symbols", f"--snapshot={target}"])
+        drawn(run)
+        run.send("E\r")
+        check("long name", run, ("exit", 0))
+        if listing(work) != [os.path.basename(target)] or not is_png(target):
+            raise Failure(f"the directory holds {listing(work)}")
+
+def targets():
+    with tempfile.TemporaryDirectory() as work:
+        real = os.path.join(work, "real.png")
+        with open(real, "w") as f:
+            f.write("old")
+        os.chmod(real, 0o600)
+        link = os.path.join(work, "link.png")
+        os.symlink("real.png", link)
+        fifo = os.path.join(work, "fifo.png")
+        os.mkfifo(fifo)
+        received = []
+        done = threading.Event()
+        def read_fifo():  # one picture per open, as long as the runs go on
+            while not done.is_set():
+                with open(fifo, "rb") as f:
+                    received.append(f.read())
+        reader = threading.Thread(target=read_fifo, daemon=True)
+        reader.start()
+        device = os.path.join(work, "device.png")
+        try:
+            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))  # a copy of the null device
+        except PermissionError:
+            device = None
+        for target in (link, fifo) + ((device,) if device else ()):
+            run = Run(["--screen=symbols", f"--snapshot={target}"])
+            drawn(run)
+            run.send("E\r")
+            check(target, run, ("exit", 0))
+        done.set()
+        try:
+            os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))  # lets the last open return
+        except OSError:
+            pass
+        reader.join(5)
+        if not os.path.islink(link) or not is_png(real):
+            raise Failure("the link was not followed")
+        if stat.S_IMODE(os.stat(real).st_mode) != 0o600:
+            raise Failure(f"mode {oct(os.stat(real).st_mode)}")
+        if not stat.S_ISFIFO(os.lstat(fifo).st_mode) or not received[0].startswith(b"\x89PNG"):
+            raise Failure("the FIFO was not written into")
+        if device and not stat.S_ISCHR(os.lstat(device).st_mode):
+            raise Failure("the device was replaced")
+        expected = ["fifo.png", "link.png", "real.png"] + (["device.png"] if device else [])
+        if listing(work) != sorted(expected):
+            raise Failure(f"the directory holds {listing(work)}")
+
+sys.exit(run_cases([
+    ("a snapshot past the file size limit", file_size_limit),
+    ("SIGKILL among snapshot writes", killed_while_writing),
+    ("a target name of 254 characters", long_name),
+    ("a symbolic link, a FIFO and a device as the target", targets),
+]))
+PY
