@@ -44,7 +44,8 @@ start_xvfb() {
     >"$XVFB_WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for ((i = 0; i < 200; i++)); do
-    number=$(head -1 "$XVFB_WORK/display" 2>/dev/null | tr -dc 0-9)
+    # The file is made by the background shell, which may not have run yet.
+    number=$(head -1 "$XVFB_WORK/display" 2>/dev/null | tr -dc 0-9 || true)
     if [ -n "$number" ] && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
       export DISPLAY=":$number"
       return 0
