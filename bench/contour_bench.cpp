@@ -68,12 +68,12 @@ Grid noisyField() {
   return grid;
 }
 
-void traceWithCounting(benchmark::State& state, const Grid& grid, CellSelection selection) {
+void traceWithCounting(benchmark::State& state, const Grid& grid) {
   const ContourTracer tracer(grid);
   const PlotLayout layout = computeLayout(grid.header().rows, grid.header().cols);
   CountingSurface surface;
   for (auto _ : state) {
-    tracer.traceAllLevels(layout, surface, selection);
+    tracer.traceAllLevels(layout, surface);
     benchmark::DoNotOptimize(surface.sum);
   }
   state.counters["calls/trace"] =
@@ -82,14 +82,9 @@ void traceWithCounting(benchmark::State& state, const Grid& grid, CellSelection 
 
 // Levels -99, -97, ..., 99 over a field of -100..100.
 void BM_Smooth100Levels(benchmark::State& state) {
-  traceWithCounting(state, smoothField(-99, 99, 100, 0), CellSelection::kIndexed);
+  traceWithCounting(state, smoothField(-99, 99, 100, 0));
 }
 BENCHMARK(BM_Smooth100Levels)->Unit(benchmark::kMillisecond);
-
-void BM_Smooth100LevelsEveryCell(benchmark::State& state) {
-  traceWithCounting(state, smoothField(-99, 99, 100, 0), CellSelection::kEveryCell);
-}
-BENCHMARK(BM_Smooth100LevelsEveryCell)->Unit(benchmark::kMillisecond);
 
 // Traces `grid` through the real plot surface into a device that only sums what it is given.
 void traceThroughPlotSurface(benchmark::State& state, const Grid& grid) {
@@ -125,25 +120,20 @@ BENCHMARK(BM_FileField100LevelsThroughPlotSurface)->Unit(benchmark::kMillisecond
 
 // Levels 0, 2, ..., 3998 over uniform noise in 0..4000: most levels cross most cells.
 void BM_Noisy2000Levels(benchmark::State& state) {
-  traceWithCounting(state, noisyField(), CellSelection::kIndexed);
+  traceWithCounting(state, noisyField());
 }
 BENCHMARK(BM_Noisy2000Levels)->Unit(benchmark::kMillisecond);
-
-void BM_Noisy2000LevelsEveryCell(benchmark::State& state) {
-  traceWithCounting(state, noisyField(), CellSelection::kEveryCell);
-}
-BENCHMARK(BM_Noisy2000LevelsEveryCell)->Unit(benchmark::kMillisecond);
 
 // Levels -19 999 990, ..., 8, 10 (ten million) over a field of 0..10: only the last five cross,
 // and every level is stepped through.
 void BM_TenMillionLevelsFewCross(benchmark::State& state) {
-  traceWithCounting(state, smoothField(-19999990, 10, 5, 5), CellSelection::kIndexed);
+  traceWithCounting(state, smoothField(-19999990, 10, 5, 5));
 }
 BENCHMARK(BM_TenMillionLevelsFewCross)->Unit(benchmark::kMillisecond);
 
 // The same levels over the field shifted below them: the series ends once the grid is passed.
 void BM_TenMillionLevelsAboveTheGrid(benchmark::State& state) {
-  traceWithCounting(state, smoothField(0, 19999998, 5, 5), CellSelection::kIndexed);
+  traceWithCounting(state, smoothField(0, 19999998, 5, 5));
 }
 BENCHMARK(BM_TenMillionLevelsAboveTheGrid)->Unit(benchmark::kMillisecond);
 

@@ -49,7 +49,9 @@ std::vector<LineEnds> randomLines(int count, int reach) {
 
 std::int64_t pixelsOf(const std::vector<LineEnds>& lines) {
   CountingSink sink;
-  for (const LineEnds& line : lines) drawClippedLine({0, 0, 639, 479}, line, sink);
+  for (LineEnds line : lines) {
+    if (clipLine({0, 0, 639, 479}, line)) rasteriseLine(line, sink);
+  }
   return sink.pixels;
 }
 

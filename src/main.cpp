@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/visible_text.h"
+#include "contour/contour_tracer.h"
 #include "display/console.h"
 #include "display/plot_surface.h"
 #include "display/screen_display.h"
@@ -15,6 +16,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/posix_host_files.h"
 #include "platform/host/process_start.h"
+#include "platform/host/processors.h"
 #include "platform/host/snapshot_writer.h"
 #include "platform/present/console_devices.h"
 #include "platform/present/presenter_choice.h"
@@ -33,6 +35,7 @@ namespace gridlevs {
 namespace {
 
 int runInteractive(const CommandLine& line) {
+  ContourTracer::setThreadCount(workThreadsFromEnvironment());
   const ConsoleStreams streams = detectConsoleStreams();
   TerminalSession terminal(streams);
 

@@ -3,10 +3,11 @@
 // the bilinear interpolant of its corners, each set of points joined into one polyline.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <functional>
 
+#include "contour/cell_index.h"
+#include "contour/level_chunks.h"
 #include "contour/plot_layout.h"
 #include "display/plot_surface.h"
 #include "grid/grid.h"
@@ -15,12 +16,6 @@ namespace gridlevs {
 
 inline constexpr int contourColour = 1;
 inline constexpr float levelStep = 2;
-
-// How the cells of a level are found. Both make exactly the same calls in the same order.
-enum class CellSelection {
-  kIndexed,    // only the cells whose smallest corner < level <= largest corner
-  kEveryCell,  // every cell, each tested by its corner count
-};
 
 class ContourTracer {
  public:
@@ -31,46 +26,35 @@ class ContourTracer {
   // stored result leaves the single range (a tiny divisor, corners near that range). The text
   // cursor is left alone: nothing is written where the tracer could place it, so the placement
   // has no visible effect and is not made.
-  void traceAllLevels(const PlotLayout& layout, PenSurface& surface,
-                      CellSelection selection = CellSelection::kIndexed) const;
+  void traceAllLevels(const PlotLayout& layout, PenSurface& surface) const;
+  // The same on the real surface: where its device keeps its pixels in memory, the points and
+  // lines are drawn into private pictures (on several threads for a dense map) and merged,
+  // which leaves the device's pixels, the rows it marks as changed and the pen exactly as the
+  // calls one by one would, also where error 6 stops the tracing partway.
+  void traceAllLevels(const PlotLayout& layout, PlotSurface& surface) const;
+
+  // Called between levels (and, while threads trace, every few milliseconds on the calling
+  // thread); it may raise a RunTimeError to stop the tracing, which then draws nothing more.
+  void setLevelPoll(std::function<void()> poll) { poll_ = std::move(poll); }
+
+  // How many threads a dense map is traced on (1: the calling thread alone), and from how many
+  // crossed cells in all a map counts as dense. The host sets them once at start from the
+  // processors the process may use.
+  static void setThreadCount(int threads, std::uint64_t denseWork = kDenseWork);
+  static int threadCount();
 
   int cellRows() const { return cellRows_; }
   int cellColumns() const { return cellColumns_; }
 
  private:
-  // One cell: its base corner and bilinear coefficients as stored, worked out once for every
-  // level, and what the tracer may take as proven about the sums it forms from them.
-  struct Cell {
-    float b, dx, dy, dxy;
-    // The smallest and largest exponent among the non-zero b, dx and dy (255 and 0 if none).
-    std::uint8_t lowExponent;
-    std::uint8_t highExponent;
-    // Every divisor of the pass (dxy * s + dx, or dxy * s + dy) is exact in double and within
-    // the single range.
-    bool divisorsExactA;
-    bool divisorsExactB;
-    // A coefficient leaves the single range: tracing the cell raises error 6.
-    bool overflows;
-  };
-
-  // Surface is PenSurface, or PlotSurface itself so that its calls need no dispatch.
-  template <typename Surface>
-  void traceIndexed(const PlotLayout& layout, Surface& surface) const;
-  template <typename Surface>
-  void traceEveryCell(const PlotLayout& layout, Surface& surface) const;
-  template <typename Surface, typename Place>
-  void traceCellAt(int i, int j, float level, const Place& place, Surface& surface) const;
+  template <typename Pen>
+  void traceOnOneThread(const PlotLayout& layout, Pen& pen) const;
 
   const Grid& grid_;
   int cellRows_ = 0;
   int cellColumns_ = 0;
-  std::vector<Cell> cells_;  // cell (i, j) at i * cellColumns_ + j
-  // Cell numbers by ascending smallest corner and by ascending largest corner, with those
-  // corner values beside them for the sweep over the rising levels.
-  std::vector<std::int32_t> byLow_;
-  std::vector<float> lowValues_;
-  std::vector<std::int32_t> byHigh_;
-  std::vector<float> highValues_;
+  CellIndex index_;
+  std::function<void()> poll_;
 };
 
 // Moves a level on by 2 in single precision. False, leaving it unchanged, where adding 2 no

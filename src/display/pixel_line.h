@@ -87,14 +87,4 @@ void rasteriseLine(const LineEnds& line, Sink& sink) {
   }
 }
 
-// The clipped line through `sink` (see rasteriseLine); nothing when it lies outside.
-template <class Sink>
-void drawClippedLine(const ClipRect& clip, LineEnds line, Sink& sink) {
-  if (clipLine(clip, line)) rasteriseLine(line, sink);
-}
-
-// The same pixels as rasteriseLine, from the closed formula for pixel k, in the order the loop
-// sets them (rows and columns from the smaller coordinate). A reference for checking the loop.
-std::vector<PixelPoint> linePixelsClosedForm(const LineEnds& line);
-
 }  // namespace gridlevs

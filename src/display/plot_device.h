@@ -5,6 +5,8 @@
 
 namespace gridlevs {
 
+class PixelMask;
+
 struct PixelExtent {
   std::int16_t maxX = 0;
   std::int16_t maxY = 0;
@@ -23,6 +25,14 @@ class PlotDevice {
   // A solid line, both end pixels included, clipped to the clip rectangle.
   virtual void drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by,
                              int colour) = 0;
+
+  // Whether the device takes a PixelMask as well as it takes the calls that drew it: it keeps
+  // its pixels in memory and clips to its whole extent.
+  virtual bool mergesPixelMasks() const { return false; }
+  // Sets every pixel of the mask (of the device's extent) to `colour`: what the plotPixel and
+  // drawPixelLine calls that drew the mask, made in that colour, would set. By default pixel
+  // by pixel.
+  virtual void mergePixelMask(const PixelMask& mask, int colour);
 };
 
 }  // namespace gridlevs

@@ -72,10 +72,24 @@ void PlotSurface::setWindow(float x1, float y1, float x2, float y2) {
 }
 
 PenPixel PlotSurface::mapPoint(float x, float y) const {
-  if (!windowActive_) return {pixelOf(x), pixelOf(y)};
-  // windowLeft_ and windowTop_ hold singles (setWindow takes its corners in single).
-  return {fastPixelOf(x, static_cast<float>(windowLeft_), scaleX_),
-          fastPixelOf(static_cast<float>(windowTop_), y, scaleY_)};
+  return {mapX(x), mapY(y)};
+}
+
+// windowLeft_ and windowTop_ hold singles (setWindow takes its corners in single).
+std::int16_t PlotSurface::mapX(float x) const {
+  if (!windowActive_) return pixelOf(x);
+  return fastPixelOf(x, static_cast<float>(windowLeft_), scaleX_);
+}
+
+std::int16_t PlotSurface::mapY(float y) const {
+  if (!windowActive_) return pixelOf(y);
+  return fastPixelOf(static_cast<float>(windowTop_), y, scaleY_);
+}
+
+void PlotSurface::mergeMask(const PixelMask& mask, int colour, PenPixel pen) {
+  requireRaster();
+  device_.mergePixelMask(mask, colour);
+  pen_ = pen;
 }
 
 void PlotSurface::setPoint(float x, float y, int colour) {

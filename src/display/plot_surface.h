@@ -55,6 +55,16 @@ class PlotSurface final : public PenSurface {
   // one). A coordinate beyond -32768..32767 is clamped to that range before any device sees
   // it (a NaN counts as below the range).
   PenPixel mapPoint(float x, float y) const;
+  // Its column and its row alone.
+  std::int16_t mapX(float x) const;
+  std::int16_t mapY(float y) const;
+
+  // For drawing many points and lines in one colour apart from the device (PixelMask) and
+  // merging them at once: whether the device takes that, its extent, and the merge, after
+  // which the pen stands where the last point drawn into the mask left it.
+  bool drawsIntoMasks() const { return device_.hasRaster() && device_.mergesPixelMasks(); }
+  PixelExtent deviceExtent() const { return device_.deviceExtent(); }
+  void mergeMask(const PixelMask& mask, int colour, PenPixel pen);
 
   PenPixel pen() const { return pen_; }
   bool windowActive() const { return windowActive_; }

@@ -8,6 +8,7 @@
 
 #include "base/run_time_error.h"
 #include "display/font.h"
+#include "display/pixel_mask.h"
 
 namespace gridlevs {
 namespace {
@@ -146,6 +147,26 @@ void ScreenDisplay::drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t
   RasterSink sink{raster_, drawnColour(colour)};
   rasteriseLine(line, sink);
   markRows(std::min(line.a.y, line.b.y), std::max(line.a.y, line.b.y) + 1);
+}
+
+bool ScreenDisplay::mergesPixelMasks() const {
+  return plotMode_ && clip_.xMin == 0 && clip_.yMin == 0 && clip_.xMax == Raster::kWidth - 1 &&
+         clip_.yMax == Raster::kHeight - 1;
+}
+
+void ScreenDisplay::mergePixelMask(const PixelMask& mask, int colour) {
+  if (!plotMode_) return;
+  const RowSpan rows = mask.rows();
+  if (rows.empty()) return;
+  const std::uint8_t drawn = drawnColour(colour);
+  for (int y = rows.first; y < rows.last; ++y) {
+    const std::uint8_t* from = mask.row(y);
+    std::uint8_t* to = &raster_.at(0, y);
+    for (int x = 0; x < Raster::kWidth; ++x) {
+      if (from[x] != 0) to[x] = drawn;
+    }
+  }
+  markRows(rows.first, rows.last);
 }
 
 // --- CellDisplay ---

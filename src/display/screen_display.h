@@ -62,6 +62,8 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
   void plotPixel(std::int16_t px, std::int16_t py, int colour) override;
   void drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t bx, std::int16_t by,
                      int colour) override;
+  bool mergesPixelMasks() const override;
+  void mergePixelMask(const PixelMask& mask, int colour) override;
 
   // CellDisplay
   int cellRows() const override;

@@ -21,82 +21,16 @@
 #include "base/run_time_error.h"
 #include "base/source_location.h"
 #include "contour/contour_tracer.h"
+#include "display/screen_display.h"
+#include "support/fake_text_screen.h"
 #include "support/recording_plot_device.h"
 #include "support/recording_surface.h"
+#include "support/reference_tracer.h"
 
 namespace gridlevs {
 namespace {
 
-// ---- The reference: every formula in extended precision, rounded where it is stored. ----
-
-float stored(Extended value, SourceLocation where = SourceLocation::current()) {
-  return toSingle(value, where);
-}
-
-struct ReferencePlace {
-  float scale, rowOffset, columnOffset, originX, originY;
-};
-
-void referencePoint(float u, float v, const ReferencePlace& place, int& count,
-                    PenSurface& surface) {
-  const float x = stored(stored(static_cast<Extended>(place.scale) * u + place.columnOffset) +
-                         static_cast<Extended>(place.originX));
-  const float y = stored(stored(static_cast<Extended>(place.scale) * v + place.rowOffset) +
-                         static_cast<Extended>(place.originY));
-  if (count++ == 0) {
-    surface.setPoint(x, y, contourColour);
-  } else {
-    surface.lineTo(x, y, contourColour);
-  }
-}
-
-void referenceCell(float z00, float z01, float z10, float z11, float level,
-                   const ReferencePlace& place, PenSurface& surface) {
-  constexpr std::array<float, 5> kScan{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
-  const float b = z00;
-  const float dx = stored(static_cast<Extended>(z01) - b);
-  const float dy = stored(static_cast<Extended>(z10) - b);
-  const float dxy = stored(static_cast<Extended>(z11) - b - dx - dy);
-  const Extended rise = static_cast<Extended>(level) - b;
-  int count = 0;
-  for (const float v : kScan) {
-    const float d = stored(static_cast<Extended>(dxy) * v + dx);
-    if (d == 0) continue;
-    const float u = stored((rise - static_cast<Extended>(dy) * v) / d);
-    if (u < 0 || u > 1) continue;
-    referencePoint(u, v, place, count, surface);
-  }
-  count = 0;
-  for (const float u : kScan) {
-    const float d = stored(static_cast<Extended>(dxy) * u + dy);
-    if (d == 0) continue;
-    const float v = stored((rise - static_cast<Extended>(dx) * u) / d);
-    if (v < 0 || v > 1) continue;
-    referencePoint(u, v, place, count, surface);
-  }
-}
-
-void referenceTrace(const Grid& grid, const ContourTracer& tracer, const PlotLayout& layout,
-                    PenSurface& surface) {
-  const GridHeader& header = grid.header();
-  forEachLevel(header.levelLow, header.levelHigh, [&](float level) {
-    for (int i = 0; i < tracer.cellRows(); ++i) {
-      ReferencePlace place{layout.scale, stored(static_cast<Extended>(layout.scale) * i), 0,
-                           layout.originX, layout.originY};
-      for (int j = 0; j < tracer.cellColumns(); ++j) {
-        place.columnOffset = stored(static_cast<Extended>(layout.scale) * j);
-        const float z00 = grid.value(i, j);
-        const float z01 = grid.value(i, j + 1);
-        const float z10 = grid.value(i + 1, j);
-        const float z11 = grid.value(i + 1, j + 1);
-        const int below = (z00 < level) + (z01 < level) + (z10 < level) + (z11 < level);
-        if (below == 0 || below == 4) continue;
-        referenceCell(z00, z01, z10, z11, level, place, surface);
-      }
-    }
-    return true;
-  });
-}
+using testing::referenceTrace;
 
 // ---- Random grids ----
 
@@ -248,14 +182,12 @@ TEST(ContourTracerReferenceTest, RandomGridsGiveTheCallsOfTheExtendedEvaluation)
     const ContourTracer tracer(c.grid);
     const Outcome expected =
         record([&](PenSurface& surface) { referenceTrace(c.grid, tracer, c.layout, surface); });
-    for (const CellSelection selection : {CellSelection::kIndexed, CellSelection::kEveryCell}) {
-      const Outcome actual =
-          record([&](PenSurface& surface) { tracer.traceAllLevels(c.layout, surface, selection); });
-      ASSERT_EQ(actual.error, expected.error) << "trial " << trial << "\n"
-                                              << describe(c.grid, c.layout);
-      ASSERT_EQ(actual.calls, expected.calls) << "trial " << trial << "\n"
-                                              << describe(c.grid, c.layout);
-    }
+    const Outcome actual =
+        record([&](PenSurface& surface) { tracer.traceAllLevels(c.layout, surface); });
+    ASSERT_EQ(actual.error, expected.error) << "trial " << trial << "\n"
+                                            << describe(c.grid, c.layout);
+    ASSERT_EQ(actual.calls, expected.calls) << "trial " << trial << "\n"
+                                            << describe(c.grid, c.layout);
     drawn += expected.calls.empty() ? 0 : 1;
     failed += expected.error ? 1 : 0;
   }
@@ -285,10 +217,8 @@ TEST(ContourTracerReferenceTest, ThroughThePlotSurfaceThePixelsAreTheSame) {
     };
     const auto expected =
         pixels([&](PlotSurface& surface) { referenceTrace(c.grid, tracer, c.layout, surface); });
-    const auto actual = pixels([&](PlotSurface& surface) {
-      tracer.traceAllLevels(c.layout, surface,
-                            trial % 2 ? CellSelection::kEveryCell : CellSelection::kIndexed);
-    });
+    const auto actual =
+        pixels([&](PlotSurface& surface) { tracer.traceAllLevels(c.layout, surface); });
     ASSERT_EQ(actual, expected) << "trial " << trial << "\n" << describe(c.grid, c.layout);
   }
 }
@@ -355,16 +285,137 @@ TEST(ContourTracerReferenceTest, OffsetsBeyondTheSingleRangeRaiseWhereThePlainLo
       layout.scale = scale;
       const Outcome expected =
           record([&](PenSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
-      for (const CellSelection selection : {CellSelection::kIndexed, CellSelection::kEveryCell}) {
-        const Outcome actual =
-            record([&](PenSurface& surface) { tracer.traceAllLevels(layout, surface, selection); });
-        EXPECT_EQ(actual.error, expected.error) << scale << " across " << across;
-        EXPECT_EQ(actual.calls, expected.calls) << scale << " across " << across;
-      }
+      const Outcome actual =
+          record([&](PenSurface& surface) { tracer.traceAllLevels(layout, surface); });
+      EXPECT_EQ(actual.error, expected.error) << scale << " across " << across;
+      EXPECT_EQ(actual.calls, expected.calls) << scale << " across " << across;
       drewBeforeFailing += expected.error && !expected.calls.empty() ? 1 : 0;
     }
   }
   EXPECT_GT(drewBeforeFailing, 2);
+}
+
+// ---- Tracing on threads ----
+
+// What the screen holds after a tracing: its pixels, the rows it reports changed, the pen, and
+// the error that stopped the tracing.
+struct Picture {
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::string> presented;
+  PenPixel pen;
+  std::optional<int> error;
+
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+template <typename Trace>
+Picture drawOnScreen(Trace&& trace) {
+  testing::FakeTextScreen text;
+  std::vector<std::string> log;
+  testing::FakePresenter presenter{"screen", log};
+  ScreenDisplay display(text, presenter, nullptr);
+  PlotSurface surface(display);
+  display.addModeListener([&] { surface.resetSurface(); });
+  display.saveStartupDisplay();
+  display.enterPlotMode();
+  surface.setWindow(0, 0, 320, 200);
+  surface.drawBox(10, 10, 300, 190, 2);  // the contours draw over other colours
+  display.beforeInput();
+  log.clear();
+  Picture picture;
+  try {
+    trace(surface);
+  } catch (const RunTimeError& error) {
+    picture.error = error.number();
+  }
+  display.beforeInput();
+  picture.pixels.assign(presenter.last.pixels.begin(), presenter.last.pixels.end());
+  picture.presented = log;
+  picture.pen = surface.pen();
+  return picture;
+}
+
+// Restores one thread after a test that sets more.
+struct ThreadsForTest {
+  ThreadsForTest(int threads, std::uint64_t denseWork) {
+    ContourTracer::setThreadCount(threads, denseWork);
+  }
+  ~ThreadsForTest() { ContourTracer::setThreadCount(1); }
+  ThreadsForTest(const ThreadsForTest&) = delete;
+  ThreadsForTest& operator=(const ThreadsForTest&) = delete;
+};
+
+// On the screen the tracer draws into private pictures, on threads when asked (every map counts
+// as dense here): the screen must end as the calls one by one leave it.
+TEST(ContourTracerReferenceTest, OnThreadsThePictureIsTheOneOfTheCallsInOrder) {
+  FieldSource source(20260116);
+  for (int trial = 0; trial < 150; ++trial) {
+    const RandomCase c = randomCase(source);
+    const ContourTracer tracer(c.grid);
+    const Picture expected = drawOnScreen(
+        [&](PlotSurface& surface) { referenceTrace(c.grid, tracer, c.layout, surface); });
+    for (int threads = 1; threads <= 8; threads += trial % 2 + 1) {
+      const ThreadsForTest setting(threads, 0);
+      const Picture actual =
+          drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(c.layout, surface); });
+      ASSERT_EQ(actual, expected) << "trial " << trial << ", " << threads << " threads\n"
+                                  << describe(c.grid, c.layout);
+    }
+  }
+}
+
+// A sloping map with a cell whose cross term overflows, first crossed halfway up the levels:
+// the levels below are drawn whole, that level up to the cell, and none after it.
+TEST(ContourTracerReferenceTest, OverflowPartwayOnThreadsLeavesWhatTheCallsInOrderDrew) {
+  constexpr int kSide = 24;
+  Grid grid({kSide, kSide, 99, 1, 0, 0}, kSide - 1, kSide - 1);
+  for (int i = 0; i < kSide; ++i) {
+    for (int j = 0; j < kSide; ++j) {
+      grid.setValue(i, j, static_cast<float>(100.0 * (i + j) / (2 * (kSide - 1))));
+    }
+  }
+  grid.setValue(12, 12, 50.5f);
+  grid.setValue(12, 13, 3e38f);
+  grid.setValue(13, 12, 3e38f);
+  grid.setValue(13, 13, 50.5f);
+  const ContourTracer tracer(grid);
+  const PlotLayout layout = computeLayout(kSide, kSide);
+  const Picture expected =
+      drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
+  ASSERT_EQ(expected.error, errors::kOverflow);
+  ASSERT_GT(std::count(expected.pixels.begin(), expected.pixels.end(), contourColour), 2000);
+  for (int threads = 1; threads <= 8; ++threads) {
+    const ThreadsForTest setting(threads, 0);
+    EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
+              expected)
+        << threads << " threads";
+  }
+}
+
+// The poll between levels can stop the tracing, on one thread or several.
+TEST(ContourTracerReferenceTest, APollThatRaisesStopsTheTracing) {
+  Grid grid({12, 12, 99, 1, 0, 0}, 11, 11);
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 12; ++j) grid.setValue(i, j, static_cast<float>(9 * (i + j) / 2));
+  }
+  ContourTracer tracer(grid);
+  const PlotLayout layout = computeLayout(12, 12);
+  int polls = 0;
+  tracer.setLevelPoll([&] { ++polls; });
+  drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); });
+  EXPECT_EQ(polls, 50);  // once after each level that crosses the map
+  for (const int threads : {1, 4}) {
+    const ThreadsForTest setting(threads, 0);
+    // On threads the calling thread polls at once, then every few milliseconds.
+    const int raiseAt = threads == 1 ? 3 : 1;
+    polls = 0;
+    tracer.setLevelPoll([&] {
+      if (++polls == raiseAt) raiseError(errors::kIllegalFunctionCall);
+    });
+    const Picture stopped =
+        drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); });
+    EXPECT_EQ(stopped.error, errors::kIllegalFunctionCall) << threads << " threads";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/run_time_error.h"
 #include "support/recording_plot_device.h"
 #include "support/recording_surface.h"
+#include "support/reference_tracer.h"
 #include "support/runtime_error_matchers.h"
 
 namespace gridlevs {
@@ -32,11 +33,18 @@ Grid gridOf(std::initializer_list<std::initializer_list<float>> rowsFromBottom, 
   return grid;
 }
 
-std::vector<SurfaceCall> trace(const Grid& grid,
-                               CellSelection selection = CellSelection::kIndexed) {
+std::vector<SurfaceCall> trace(const Grid& grid) {
   RecordingSurface surface;
-  ContourTracer(grid).traceAllLevels(computeLayout(grid.header().rows, grid.header().cols), surface,
-                                     selection);
+  ContourTracer(grid).traceAllLevels(computeLayout(grid.header().rows, grid.header().cols),
+                                     surface);
+  return surface.calls;
+}
+
+// The plain loop over every cell of every level, for comparison.
+std::vector<SurfaceCall> traceEveryCell(const Grid& grid) {
+  RecordingSurface surface;
+  testing::referenceTrace(grid, ContourTracer(grid),
+                          computeLayout(grid.header().rows, grid.header().cols), surface);
   return surface.calls;
 }
 
@@ -132,19 +140,17 @@ TEST(ContourTracerTest, LevelsThatStopAdvancingEndTheSeries) {
   // Through the tracer, both ways of finding cells: u = L / 2^27 = 0.25 at L = 2^25.
   const Grid grid = gridOf({{0, 4 * p25}, {0, 4 * p25}}, p25, 2 * p25);
   EXPECT_EQ(trace(grid), verticalAt(50));
-  EXPECT_EQ(trace(grid, CellSelection::kEveryCell), verticalAt(50));
-  EXPECT_EQ(trace(gridOf({{0, 1}, {0, 1}}, -FLT_MAX, FLT_MAX), CellSelection::kEveryCell).size(),
-            0u);
+  EXPECT_EQ(traceEveryCell(grid), verticalAt(50));
+  EXPECT_EQ(traceEveryCell(gridOf({{0, 1}, {0, 1}}, -FLT_MAX, FLT_MAX)).size(), 0u);
 }
 
 TEST(ContourTracerTest, StoredResultBeyondTheSingleRangeIsOverflow) {
-  for (const CellSelection selection : {CellSelection::kIndexed, CellSelection::kEveryCell}) {
+  for (const auto& traced : {trace, traceEveryCell}) {
     // A divisor of 1e-30 on the bottom scan line puts u near 1e40.
-    EXPECT_RUNTIME_ERROR(trace(gridOf({{0, 1e-30f}, {1e20f, 1e20f}}, 1e10f, 1e10f), selection),
+    EXPECT_RUNTIME_ERROR(traced(gridOf({{0, 1e-30f}, {1e20f, 1e20f}}, 1e10f, 1e10f)),
                          errors::kOverflow);
     // dx = 3e38 - (-3e38).
-    EXPECT_RUNTIME_ERROR(trace(gridOf({{-3e38f, 3e38f}, {0, 0}}, 0, 0), selection),
-                         errors::kOverflow);
+    EXPECT_RUNTIME_ERROR(traced(gridOf({{-3e38f, 3e38f}, {0, 0}}, 0, 0)), errors::kOverflow);
   }
 }
 
@@ -222,7 +228,7 @@ TEST(ContourTracerTest, IndexedCellsMatchTheLoopOverEveryCell) {
     RecordingSurface indexed;
     tracer.traceAllLevels(layout, indexed);
     RecordingSurface everyCell;
-    tracer.traceAllLevels(layout, everyCell, CellSelection::kEveryCell);
+    testing::referenceTrace(grid, tracer, layout, everyCell);
     ASSERT_EQ(indexed.calls, everyCell.calls) << "trial " << trial;
     // Tracing again repeats the picture exactly.
     RecordingSurface again;

@@ -11,8 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/pixel_line_reference.h"
+
 namespace gridlevs {
 namespace {
+
+using testing::drawClippedLine;
+using testing::linePixelsClosedForm;
 
 constexpr ClipRect kScreen{0, 0, 639, 479};
 
@@ -131,8 +136,8 @@ TEST(PixelLine, ClippedEndsFollowTheEdgeOrder) {
   };
   for (const Row& row : rows) {
     LineEnds line = row.line;
-    SCOPED_TRACE(testing::Message() << row.line.a.x << "," << row.line.a.y << " - " << row.line.b.x
-                                    << "," << row.line.b.y);
+    SCOPED_TRACE(::testing::Message() << row.line.a.x << "," << row.line.a.y << " - "
+                                      << row.line.b.x << "," << row.line.b.y);
     ASSERT_EQ(clipLine(kScreen, line), row.visible);
     if (!row.visible) continue;
     EXPECT_EQ(line.a, row.clipped.a);
@@ -164,7 +169,7 @@ TEST(PixelLine, PixelOutsideTheRectangleHasAnOutcode) {
 TEST(PixelLine, RandomLinesKeepTheirProperties) {
   // The screen, and a small rectangle that most lines cross or miss.
   for (const ClipRect clip : {kScreen, ClipRect{100, 50, 139, 89}}) {
-    SCOPED_TRACE(testing::Message() << "clip to " << clip.xMax << "," << clip.yMax);
+    SCOPED_TRACE(::testing::Message() << "clip to " << clip.xMax << "," << clip.yMax);
     std::mt19937 random(20240601);
     std::uniform_int_distribution<int> x(-200, 839);
     std::uniform_int_distribution<int> y(-200, 679);
@@ -174,7 +179,7 @@ TEST(PixelLine, RandomLinesKeepTheirProperties) {
       // Short lines too, so that the axis-parallel and one-pixel cases come up.
       line.b = i % 2 == 0 ? PixelPoint{x(random), y(random)}
                           : PixelPoint{line.a.x + near(random), line.a.y + near(random)};
-      SCOPED_TRACE(testing::Message()
+      SCOPED_TRACE(::testing::Message()
                    << line.a.x << "," << line.a.y << " - " << line.b.x << "," << line.b.y);
       const std::vector<PixelPoint> forward = drawn(line, clip);
       const bool aInside = outcode(clip, line.a) == 0;

@@ -1,0 +1,38 @@
+// The series of levels in stretches: how the tracer steps over levels that cross no cell, and
+// how a dense map's levels are shared out among threads in stretches of about equal work.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "contour/cell_index.h"
+
+namespace gridlevs {
+
+// The most threads a map is traced on.
+inline constexpr int kMaxTracingThreads = 16;
+// Below this many crossed cells in all (a few milliseconds of tracing) threads cost more than
+// they save.
+inline constexpr std::uint64_t kDenseWork = 20000;
+
+// The levels of the series from `first` on that are below `end` (a later level of the same
+// series, or infinity) and not above levelHigh.
+struct LevelRange {
+  float first;
+  float end;
+  float levelHigh;
+};
+
+// Steps the level past every level up to `limit` within the range. False where the levels stop
+// advancing first. Kept out of line so that the level stays in a register: ten million levels
+// take a few milliseconds.
+bool skipLevels(float& level, float limit, const LevelRange& range);
+
+// The levels levelLow, levelLow + 2, ... up to levelHigh in consecutive stretches for
+// `threads` threads, each crossing about as many cells as the others; a single stretch where
+// the levels cross fewer than `denseWork` cells in all.
+std::vector<LevelRange> planLevelChunks(const CellIndex& index, float levelLow, float levelHigh,
+                                        int threads, std::uint64_t denseWork);
+
+}  // namespace gridlevs

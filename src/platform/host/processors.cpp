@@ -1,0 +1,27 @@
+#include "platform/host/processors.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace gridlevs {
+
+int workThreadsFromEnvironment() {
+  if (const char* text = std::getenv("GRIDLEVS_THREADS"); text != nullptr && *text != '\0') {
+    int threads = 0;
+    const char* end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, threads);
+    if (ec == std::errc() && ptr == end && threads >= 1) return threads;
+  }
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online >= 1 ? static_cast<int>(online) : 1;
+}
+
+}  // namespace gridlevs
