@@ -18,14 +18,20 @@
 #include "platform/host/process_start.h"
 #include "platform/host/processors.h"
 #include "platform/host/snapshot_writer.h"
+#include "platform/host/stream_screen.h"
+#include "platform/host/usable_cores.h"
 #include "platform/present/console_devices.h"
 #include "platform/present/presenter_choice.h"
+#include "platform/raster/loaded_raster.h"
 #include "platform/terminal/terminal.h"
+#include "session/batch.h"
 #include "session/command_line.h"
+#include "session/convert.h"
 #include "session/frame.h"
 #include "session/grid_dump.h"
 #include "session/plot_cycle.h"
 #include "session/startup_dialogue.h"
+#include "session/typed_answers.h"
 
 #ifndef GRIDLEVS_VERSION
 #define GRIDLEVS_VERSION "0"
@@ -47,7 +53,13 @@ int runInteractive(const CommandLine& line) {
   ScreenDisplay screen(devices.textScreen(), *presenter, snapshot.get());
   Keyboard& keyboard = devices.makeKeyboard(screen, *presenter);
 
-  Console console(screen, keyboard, devices.transcript());
+  // A grid file named on the command line is the first answer, typed before anything else.
+  std::unique_ptr<TypedAnswers> typedFirst;
+  if (line.firstAnswer) {
+    typedFirst = std::make_unique<TypedAnswers>(
+        std::vector<std::string>{cp437NameFromHost(*line.firstAnswer)}, &keyboard);
+  }
+  Console console(screen, typedFirst ? *typedFirst : keyboard, devices.transcript());
   PlotSurface surface(screen);
   screen.addModeListener([&] {
     surface.resetSurface();
@@ -56,7 +68,8 @@ int runInteractive(const CommandLine& line) {
   PosixHostFiles hostFiles;
   FileTable files(hostFiles);
 
-  Frame frame({streams.outputIsConsole, streams.inputIsConsole}, console, keyboard);
+  Frame frame({streams.outputIsConsole, streams.inputIsConsole}, console,
+              typedFirst ? *typedFirst : keyboard);
   frame.addStartAction([&] { screen.saveStartupDisplay(); });
   frame.addErrorAction([&] { console.abandonInput(); });
   frame.addFileClosingAction([&] { files.closeAll(); });
@@ -68,6 +81,37 @@ int runInteractive(const CommandLine& line) {
   });
   if (snapshot && snapshot->reportFailure()) return 1;
   return status;
+}
+
+int runBatchCommand(const CommandLine& line) {
+  std::vector<BatchFile> files;
+  for (const std::string& given : line.files) {
+    files.push_back({given, cp437NameFromHost(given)});
+  }
+  PosixHostFiles hostFiles;
+  BatchParts parts{hostFiles, [] { return std::make_unique<StreamScreen>(); },
+                   [](const Raster& raster, const std::string& path) {
+                     SnapshotWriter writer(path);
+                     writer.present(raster, {0, Raster::kHeight});
+                     const std::string failure = writer.takeFailure();
+                     return failure.empty() ? failure : "picture not written: " + failure;
+                   },
+                   usableCores()};
+  return runBatch(line.batchFolder, files, parts, stdout, stderr);
+}
+
+int runConvertCommand(const CommandLine& line) {
+  RasterReader readRaster;
+  if (rasterModuleBuilt()) {
+    readRaster = [](const std::string& path) {
+      RasterValues raster;
+      std::string failure;
+      if (!readRasterThroughModule(path, raster, failure)) throw ConversionError{failure};
+      return SourceGrid{raster.rows, raster.cols, std::move(raster.values), raster.format};
+    };
+  }
+  return runConvert({line.convertSource, line.convertDestination, line.levels}, readRaster, stdout,
+                    stderr);
 }
 
 }  // namespace
@@ -94,9 +138,14 @@ int main(int argc, char** argv) {
     case ProgramAction::kDump: {
       PosixHostFiles hostFiles;
       // The name comes from the command line in the host's encoding; the file table takes the
-      // code page 437 bytes a user would have typed.
-      return runDump(cp437NameFromHost(line.dumpFile), hostFiles, stdout, stderr);
+      // code page 437 bytes a user would have typed. "-" is standard input.
+      const std::string name = line.dumpFile == "-" ? "/dev/stdin" : line.dumpFile;
+      return runDump(cp437NameFromHost(name), hostFiles, stdout, stderr);
     }
+    case ProgramAction::kBatch:
+      return runBatchCommand(line);
+    case ProgramAction::kConvert:
+      return runConvertCommand(line);
     case ProgramAction::kRun:
       break;
   }

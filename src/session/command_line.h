@@ -1,5 +1,6 @@
 // The command line: no arguments run the interactive program; the options choose where plot mode
-// is shown, ask for PNG snapshots, or dump a grid file instead.
+// is shown, ask for PNG snapshots, give the first answer, dump a grid file, draw many files into
+// PNG files at once, or convert a grid from another format.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +8,29 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/screen_mode.h"
 
 namespace gridlevs {
 
-enum class ProgramAction : std::uint8_t { kRun, kDump, kHelp, kVersion };
+enum class ProgramAction : std::uint8_t { kRun, kDump, kBatch, kConvert, kHelp, kVersion };
 
 struct CommandLine {
   ProgramAction action = ProgramAction::kRun;
   ScreenMode screen = ScreenMode::kAuto;
   std::optional<std::string> snapshotFile;
+  // kRun: the answer to the file-name prompt, typed before the user types anything.
+  std::optional<std::string> firstAnswer;
+  // kDump: the grid file; "-" is standard input.
   std::string dumpFile;
+  // kBatch: the folder the pictures go to, and the grid files.
+  std::string batchFolder;
+  std::vector<std::string> files;
+  // kConvert: the file read and the grid file written ("-" is standard output).
+  std::string convertSource;
+  std::string convertDestination;
+  std::optional<int> levels;
 };
 
 // A command line that cannot be used: the message says why (exit status 2).
@@ -26,7 +38,10 @@ struct UsageError {
   std::string message;
 };
 
-// `arguments` excludes the program name. Throws UsageError.
+inline constexpr int kMostLevels = 10000;
+
+// `arguments` excludes the program name. Options take their value after "=" or as the next
+// argument, and may be shortened to any unique prefix. Throws UsageError.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments);
 
 // The --help text.

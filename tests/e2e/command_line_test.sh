@@ -50,7 +50,7 @@ case "$out" in "gridlevs "[0-9]*"|0") ;; *) echo "FAIL --version: $out"; failure
 out=$("$bin" --help; echo "|$?")
 case "$out" in "Usage: gridlevs"*"|0") ;; *) echo "FAIL --help: $out"; failures=$((failures + 1)) ;; esac
 
-for args in "--screen=vga" "--frobnicate" "TEST.CSV" "--snapshot=" "--dump=TEST.CSV --screen=none"; do
+for args in "--screen=vga" "--frobnicate" "TEST.CSV TEST.CSV" "--snapshot=" "--snapshot" "--dump=TEST.CSV --screen=none"; do
   # shellcheck disable=SC2086
   stdout=$("$bin" $args 2>"$work/err" </dev/null); status=$?
   expect_eq "usage error status for $args" 2 "$status"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gridlevs {
@@ -50,15 +52,75 @@ TEST(CommandLineTest, OptionsAreRead) {
   EXPECT_EQ(parse({"--version"}).action, ProgramAction::kVersion);
 }
 
+TEST(CommandLineTest, ValuesFollowAnEqualsSignOrComeNextAndNamesMayBeShortened) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    ScreenMode screen;
+    std::optional<std::string> snapshot;
+    std::optional<std::string> firstAnswer;
+  };
+  const Case cases[] = {
+      {{"--screen=none"}, ScreenMode::kNone, std::nullopt, std::nullopt},
+      {{"--screen", "window"}, ScreenMode::kWindow, std::nullopt, std::nullopt},
+      {{"--scr=none", "--sn", "a.png"}, ScreenMode::kNone, "a.png", std::nullopt},
+      {{"TEST.CSV", "--screen", "none"}, ScreenMode::kNone, std::nullopt, "TEST.CSV"},
+      {{"--snapshot=-x.png", "--", "-odd.csv"}, ScreenMode::kAuto, "-x.png", "-odd.csv"},
+      {{"samples\\TEST.CSV"}, ScreenMode::kAuto, std::nullopt, "samples\\TEST.CSV"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse(c.arguments);
+    EXPECT_EQ(line.action, ProgramAction::kRun) << c.arguments.front();
+    EXPECT_EQ(line.screen, c.screen) << c.arguments.front();
+    EXPECT_EQ(line.snapshotFile, c.snapshot) << c.arguments.front();
+    EXPECT_EQ(line.firstAnswer, c.firstAnswer) << c.arguments.front();
+  }
+  EXPECT_EQ(parse({"-h"}).action, ProgramAction::kHelp);
+  EXPECT_EQ(parse({"-V"}).action, ProgramAction::kVersion);
+  EXPECT_EQ(parse({"--vers"}).action, ProgramAction::kVersion);
+  EXPECT_EQ(parse({"--dump", "-"}).dumpFile, "-");
+
+  const CommandLine batch = parse({"a.csv", "--batch", "out", "b.csv", "c.csv"});
+  EXPECT_EQ(batch.action, ProgramAction::kBatch);
+  EXPECT_EQ(batch.batchFolder, "out");
+  EXPECT_EQ(batch.files, (std::vector<std::string>{"a.csv", "b.csv", "c.csv"}));
+
+  const CommandLine convert = parse({"--convert", "dem.tif", "DEM.CSV", "--lev=12"});
+  EXPECT_EQ(convert.action, ProgramAction::kConvert);
+  EXPECT_EQ(convert.convertSource, "dem.tif");
+  EXPECT_EQ(convert.convertDestination, "DEM.CSV");
+  EXPECT_EQ(convert.levels, 12);
+  EXPECT_EQ(parse({"--convert=x.asc", "-"}).convertDestination, "-");
+}
+
 TEST(CommandLineTest, UnusableCommandLinesSayWhy) {
-  EXPECT_NE(usageErrorOf({"--screen=vga"}).find("unknown screen mode 'vga'"), std::string::npos);
-  EXPECT_NE(usageErrorOf({"--screen"}).find("unknown option"), std::string::npos);
-  EXPECT_NE(usageErrorOf({"--frobnicate"}).find("unknown option"), std::string::npos);
-  EXPECT_NE(usageErrorOf({"TEST.CSV"}).find("unexpected argument"), std::string::npos);
-  EXPECT_NE(usageErrorOf({"--snapshot="}).find("needs a file name"), std::string::npos);
-  EXPECT_NE(usageErrorOf({"--dump="}).find("needs a file name"), std::string::npos);
-  EXPECT_NE(usageErrorOf({"--dump=a", "--screen=none"}).find("cannot be combined"),
-            std::string::npos);
+  const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
+      {{"--screen=vga"}, "unknown screen mode 'vga' (use auto, "},
+      {{"--screen"}, "option '--screen' needs a value"},
+      {{"--snapshot"}, "option '--snapshot' needs a value"},
+      {{"--snapshot="}, "option '--snapshot' needs a value"},
+      {{"--snapshot", "--screen=none"}, "option '--snapshot' needs a value"},
+      {{"--dump="}, "option '--dump' needs a value"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--s=none"}, "option '--s' is ambiguous (--screen, --snapshot)"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"A.CSV", "B.CSV"}, "unexpected argument 'B.CSV'"},
+      {{"A\x01.CSV"}, "control character"},
+      {{"--dump=a", "--screen=none"}, "cannot be combined"},
+      {{"--dump=a", "B.CSV"}, "unexpected argument 'B.CSV'"},
+      {{"--batch=out"}, "--batch needs at least one grid file"},
+      {{"--batch=out", "--snapshot=x.png", "A"}, "cannot be combined"},
+      {{"--convert=a"}, "needs one destination file"},
+      {{"--convert=a", "b", "c"}, "needs one destination file"},
+      {{"--convert=a", "--dump=b", "c"}, "one at a time"},
+      {{"--levels=5", "A.CSV"}, "--levels belongs to --convert"},
+      {{"--convert=a", "b", "--levels=0"}, "from 1 to 10000, not '0'"},
+      {{"--convert=a", "b", "--levels=7x"}, "not '7x'"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    EXPECT_NE(usageErrorOf(arguments).find(message), std::string::npos)
+        << arguments.front() << ": " << usageErrorOf(arguments);
+  }
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ class SnapshotWriter : public Presenter {
   // reason"); returns whether there was one. Called when the screen is back in text mode, so
   // the message is not drawn over by the picture.
   bool reportFailure();
+  // The failure, if any, handed to a caller that reports it in its own way; it is then not
+  // written to standard error.
+  std::string takeFailure() {
+    reported_ = true;
+    return failure_;
+  }
 
  private:
   // The failure, or an empty text when the bytes are in place.

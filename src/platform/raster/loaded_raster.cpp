@@ -1,0 +1,64 @@
+#include "platform/raster/loaded_raster.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace gridlevs {
+namespace {
+
+// Only places fixed by the program's own location, never a name from the environment.
+std::vector<std::filesystem::path> modulePlaces() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return {};
+  const std::filesystem::path folder = program.parent_path();
+  std::vector<std::filesystem::path> places{folder / kRasterModuleFile};
+#ifdef GRIDLEVS_RASTER_MODULE_DIR
+  places.push_back(folder / GRIDLEVS_RASTER_MODULE_DIR / kRasterModuleFile);
+#endif
+  return places;
+}
+
+const RasterModule* loadModule(std::string& failure) {
+  for (const auto& place : modulePlaces()) {
+    std::error_code failed;
+    if (!std::filesystem::exists(place, failed)) continue;
+    void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* reason = ::dlerror();
+      failure = reason != nullptr ? reason : "cannot load " + place.string();
+      return nullptr;
+    }
+    using Entry = const RasterModule* (*)();
+    auto entry = reinterpret_cast<Entry>(::dlsym(handle, kRasterModuleEntry));
+    const RasterModule* module = entry != nullptr ? entry() : nullptr;
+    if (module == nullptr || module->version != kRasterModuleVersion) {
+      failure = place.string() + " is not a raster module of this version";
+      return nullptr;
+    }
+    return module;
+  }
+  failure = "the GDAL module (" + std::string(kRasterModuleFile) + ") was not found";
+  return nullptr;
+}
+
+}  // namespace
+
+bool rasterModuleBuilt() {
+#ifdef GRIDLEVS_HAVE_GDAL
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool readRasterThroughModule(const std::string& path, RasterValues& raster, std::string& failure) {
+  const RasterModule* module = loadModule(failure);
+  if (module == nullptr) return false;
+  return module->read(path.c_str(), raster, failure);
+}
+
+}  // namespace gridlevs

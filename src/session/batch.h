@@ -1,0 +1,54 @@
+// Many maps at once: each grid file drawn as a user who answers its name and then E would see
+// it, the last picture written as a PNG file, several files at a time, one line per file.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gridlevs {
+
+class HostFiles;
+struct Raster;
+class TextScreen;
+
+struct BatchFile {
+  std::string given;   // the name as given on the command line, for the report lines
+  std::string answer;  // the same name as the code page 437 bytes the user would type
+};
+
+struct BatchParts {
+  // Opens the grid files; used by every run at once.
+  HostFiles& host;
+  // A text screen that shows nothing, one per run.
+  std::function<std::unique_ptr<TextScreen>()> makeTextScreen;
+  // Writes `raster` as a PNG file at `path`; returns why it failed, empty when written.
+  std::function<std::string(const Raster& raster, const std::string& path)> writePicture;
+  // How many runs at once.
+  unsigned workers = 1;
+};
+
+// What one run ended in: the picture's path, or the reason there is none (the error report).
+struct BatchOutcome {
+  bool written = false;
+  std::string line;
+};
+
+// The picture's name for a file given as `given`: the name without its folders (either
+// separator) and without its extension, with ".png"; empty when none is left.
+std::string pictureName(const std::string& given);
+
+// One file drawn as the program draws it for a user answering `file.answer` and E; the last
+// picture of plot mode written to `picturePath`.
+BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePath,
+                             BatchParts& parts);
+
+// Draws every file into `folder` (made when missing), `parts.workers` at a time; writes one line
+// per file in the order given, "FILE: PICTURE" on `out` or "FILE: REPORT" on `err`. Returns 1
+// when any file failed, else 0.
+int runBatch(const std::string& folder, const std::vector<BatchFile>& files, BatchParts& parts,
+             std::FILE* out, std::FILE* err);
+
+}  // namespace gridlevs

@@ -1,0 +1,95 @@
+#include "session/convert.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace gridlevs {
+namespace {
+
+constexpr std::size_t kSniffBytes = 65536;
+
+// The whole file, or nullopt when it is not a regular file that can be read.
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::error_code failed;
+  if (!std::filesystem::is_regular_file(path, failed)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(content).str();
+}
+
+SourceGrid readSource(const std::string& path, const RasterReader& readRaster) {
+  const std::optional<std::string> content = readWholeFile(path);
+  if (content && looksLikeText(std::string_view(*content).substr(0, kSniffBytes))) {
+    try {
+      return readTextGrid(*content);
+    } catch (const ConversionError& textError) {
+      if (!readRaster) throw;
+      // Some text formats only the raster library knows; its refusal tells less than ours.
+      try {
+        return readRaster(path);
+      } catch (const ConversionError&) {
+        throw textError;
+      }
+    }
+  }
+  if (readRaster) return readRaster(path);
+  std::error_code failed;
+  if (!std::filesystem::exists(path, failed)) throw ConversionError{"no such file"};
+  if (!content) throw ConversionError{"cannot be read"};
+  throw ConversionError{
+      "not a text grid, and this gridlevs was built without GDAL, which reads rasters"};
+}
+
+bool writeWholeFile(const std::string& path, const std::string& text, std::string& failure) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (out) out.close();
+  if (!out) {
+    failure = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runConvert(const ConvertRequest& request, const RasterReader& readRaster, std::FILE* out,
+               std::FILE* err) {
+  GridFile file;
+  try {
+    const SourceGrid source = readSource(request.source, readRaster);
+    std::fprintf(err, "gridlevs: %s: %s, %zu x %zu values\n", request.source.c_str(),
+                 source.format.c_str(), source.rows, source.cols);
+    const GridSize size = reducedSize(source.rows, source.cols);
+    if (size.rows != source.rows || size.cols != source.cols) {
+      std::fprintf(err, "gridlevs: reduced to %zu x %zu by block averages\n", size.rows, size.cols);
+    }
+    file = writeGridFile(reduceGrid(source, size), request.levels);
+  } catch (const ConversionError& error) {
+    std::fprintf(err, "gridlevs: %s: %s\n", request.source.c_str(), error.message.c_str());
+    return 1;
+  }
+  for (const std::string& line : file.summary) std::fprintf(err, "gridlevs: %s\n", line.c_str());
+
+  if (request.destination == "-") {
+    std::fwrite(file.text.data(), 1, file.text.size(), out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+      std::fprintf(err, "gridlevs: standard output could not be written\n");
+      return 1;
+    }
+    return 0;
+  }
+  std::string failure;
+  if (!writeWholeFile(request.destination, file.text, failure)) {
+    std::fprintf(err, "gridlevs: %s\n", failure.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace gridlevs

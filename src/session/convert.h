@@ -1,0 +1,29 @@
+// The --convert path: a grid in another format read, reduced to the size limit when larger, and
+// written as a grid file.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "grid/grid_conversion.h"
+
+namespace gridlevs {
+
+// Reads a raster of any format the host's raster library knows; throws ConversionError.
+using RasterReader = std::function<SourceGrid(const std::string& path)>;
+
+struct ConvertRequest {
+  std::string source;
+  std::string destination;  // "-": standard output
+  std::optional<int> levels;
+};
+
+// Text formats are read here; anything else goes to `readRaster` (empty when the program was
+// built without one). Writes what was done to `err`, a line each; returns 0, or 1 with the
+// reason on `err` when nothing could be written.
+int runConvert(const ConvertRequest& request, const RasterReader& readRaster, std::FILE* out,
+               std::FILE* err);
+
+}  // namespace gridlevs

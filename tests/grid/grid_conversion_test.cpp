@@ -1,0 +1,227 @@
+// The converter: each text format read into the north-first grid, the reduction to the size
+// limit, and the written grid file as the program's own loader reads it.
+#include "grid/grid_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "files/file_table.h"
+#include "grid/field_reader.h"
+#include "grid/grid_loader.h"
+#include "support/fake_host_files.h"
+
+namespace gridlevs {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The values with NaN written as "NaN", so that missing values compare.
+std::string valuesText(const std::vector<double>& values) {
+  std::string out;
+  for (double v : values) {
+    if (!out.empty()) out += ' ';
+    out += std::isnan(v) ? "NaN" : std::to_string(v);
+  }
+  return out;
+}
+
+Grid loadWritten(const std::string& text) {
+  testing::FakeHostFiles host;
+  host.add("G.CSV", text);
+  FileTable files(host);
+  files.openForInput("G.CSV", 1);
+  FieldReader reader(files, 1);
+  return loadGrid(reader);
+}
+
+TEST(GridConversion, TextFormatsAreReadNorthRowFirst) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t rows, cols;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {"ESRI, LF",
+       "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2 3\n4 5 6\n",
+       2,
+       3,
+       {1, 2, 3, 4, 5, 6}},
+      {"ESRI, CR LF, no-data, values across lines",
+       "NCOLS 2\r\nNROWS 2\r\nXLLCENTER 0\r\nYLLCENTER 0\r\nCELLSIZE 5\r\nNODATA_VALUE -9999\r\n"
+       "1.5 -9999\r\n-2e1\r\n3\r\n",
+       2,
+       2,
+       {1.5, kNaN, -20, 3}},
+      {"ESRI, CR", "ncols 2\rnrows 1\rcellsize 1\r7 8\r", 1, 2, {7, 8}},
+      // Surfer grids run from the south row up; blanked nodes are 1.70141e38 and above.
+      {"Surfer",
+       "DSAA\r\n2 3\r\n0 1\r\n0 2\r\n1 6\r\n1 2\r\n3 4\r\n5 1.70141e38\r\n",
+       3,
+       2,
+       {5, kNaN, 3, 4, 1, 2}},
+      {"comma, LF", "1,2,3\n4,5,6\n", 2, 3, {1, 2, 3, 4, 5, 6}},
+      {"comma, CR, gaps",
+       "1,,3\r4,NA,6\rNaN,-,+7\r",
+       3,
+       3,
+       {1, kNaN, 3, 4, kNaN, 6, kNaN, kNaN, 7}},
+      {"tab, header row", "a\tb\n1\t2\n3\t4\n", 2, 2, {1, 2, 3, 4}},
+      {"semicolon, blanks around", " 1 ; 2 \n 3 ; 4 \n", 2, 2, {1, 2, 3, 4}},
+      {"blanks, blank and comment lines",
+       "# a DEM\n1   2  3\n\n4 5\t6\n",
+       2,
+       3,
+       {1, 2, 3, 4, 5, 6}},
+      // A table written with its row names: an empty first header field, quoted names.
+      {"header row and row names",
+       "\"\",\"V1\",\"V2\"\r\n\"1\",1,2\r\n\"2\",3,4\r\n",
+       2,
+       2,
+       {1, 2, 3, 4}},
+      {"row names without a header", "north,1,2\nsouth,3,4\n", 2, 2, {1, 2, 3, 4}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "1,2\n",
+       1,
+       2,
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    const SourceGrid grid = readTextGrid(c.text);
+    EXPECT_EQ(grid.rows, c.rows) << c.what;
+    EXPECT_EQ(grid.cols, c.cols) << c.what;
+    EXPECT_EQ(valuesText(grid.values), valuesText(c.values)) << c.what;
+  }
+}
+
+TEST(GridConversion, UnreadableTextSaysWhy) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1,2,3\n4,5\n", "line 2 has 2 values, line 1 has 3"},
+      {"1,2\n3,x\n", "line 2, field 2: 'x' is not a number"},
+      {"ncols 2\nnrows 2\ncellsize 1\n1 2 3\n", "4 values expected, 3 found"},
+      {"ncols 2\ncellsize 1\n1 2\n", "ncols or nrows is missing"},
+      {"ncols 2.5\nnrows 1\n1 2\n", "ncols is not a whole number"},
+      {"DSAA\n2 2\n0 1\n", "header is incomplete"},
+      {"a,b\n", "only a header row"},
+      {"\n\n", "no values found"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      readTextGrid(text);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const ConversionError& error) {
+      EXPECT_NE(error.message.find(message), std::string::npos) << error.message;
+    }
+  }
+  EXPECT_TRUE(looksLikeText("ncols 3\r\n\t1 2\n"));
+  EXPECT_FALSE(looksLikeText(std::string("II*\0", 4)));
+}
+
+TEST(GridConversion, LargeGridsKeepTheirProportionsWithinTheLimit) {
+  struct Case {
+    std::size_t rows, cols, reducedRows, reducedCols;
+  };
+  const Case cases[] = {
+      {128, 128, 128, 128}, {1, 16384, 1, 16384},   {300, 400, 110, 147}, {4000, 4000, 128, 128},
+      {129, 128, 128, 127}, {10, 100000, 1, 10000}, {87, 61, 87, 61},
+  };
+  for (const Case& c : cases) {
+    const GridSize size = reducedSize(c.rows, c.cols);
+    EXPECT_EQ(size.rows, c.reducedRows) << c.rows << " x " << c.cols;
+    EXPECT_EQ(size.cols, c.reducedCols) << c.rows << " x " << c.cols;
+    EXPECT_LE(size.rows * size.cols, kMostGridValues);
+  }
+}
+
+TEST(GridConversion, BlocksAverageTheirPresentValues) {
+  SourceGrid grid{4,
+                  4,
+                  {1, 3, kNaN, kNaN,  //
+                   5, 7, kNaN, kNaN,  //
+                   0, 0, 8, kNaN,     //
+                   0, 4, kNaN, kNaN},
+                  "test"};
+  EXPECT_EQ(valuesText(reduceGrid(grid, {2, 2}).values), valuesText({4, kNaN, 1, 8}));
+  // Blocks of unequal size when the counts do not divide: rows 0 1 | 2, columns 0 1 | 2.
+  SourceGrid odd{3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "test"};
+  EXPECT_EQ(valuesText(reduceGrid(odd, {2, 2}).values), valuesText({3, 4.5, 7.5, 9}));
+}
+
+TEST(GridConversion, WrittenFileLoadsAsTheValuesInSinglePrecision) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> spread(-1e6, 1e6);
+  SourceGrid grid{3, 5, {}, "test"};
+  for (int i = 0; i < 15; ++i) grid.values.push_back(spread(random) / 7.0);
+  grid.values[6] = kNaN;
+  const GridFile file = writeGridFile(grid, std::nullopt);
+  EXPECT_NE(file.text.find("\r\n"), std::string::npos);
+  EXPECT_EQ(file.text.find('\n'), file.text.find("\r\n") + 1);
+
+  const Grid loaded = loadWritten(file.text);
+  const GridHeader& h = loaded.header();
+  double low = 1e300, high = -1e300;
+  for (double v : grid.values) {
+    if (!std::isnan(v)) low = std::min(low, v), high = std::max(high, v);
+  }
+  EXPECT_EQ(h.rows, 3);
+  EXPECT_EQ(h.cols, 5);
+  EXPECT_EQ(h.levelLow, static_cast<float>(low));
+  EXPECT_EQ(h.levelHigh, static_cast<float>(high));
+  EXPECT_EQ(h.headerValue5, 1);
+  EXPECT_EQ(h.headerValue6, 0);
+  for (int i = 0; i < 15; ++i) {
+    // The first value written is the top row's: row index rows - 1.
+    const float v = loaded.value(2 - i / 5, i % 5);
+    if (i == 6) {
+      EXPECT_EQ(v, h.levelLow - 2) << "missing values lie below the lowest level";
+    } else {
+      EXPECT_EQ(v, static_cast<float>(grid.values[static_cast<std::size_t>(i)])) << i;
+    }
+  }
+}
+
+TEST(GridConversion, LevelsRescaleSoThatAboutThatManyCrossTheData) {
+  // 0 ... 1: a step of 2 crosses nothing; 0 ... 5000: 2501 levels fill the map.
+  for (const double high : {1.0, 5000.0}) {
+    SourceGrid grid{2, 2, {0, high / 4, high, kNaN}, "test"};
+    const Grid loaded = loadWritten(writeGridFile(grid, 5).text);
+    const GridHeader& h = loaded.header();
+    EXPECT_EQ(h.levelLow, 1);
+    EXPECT_EQ(h.levelHigh, 9);  // levels 1, 3, 5, 7, 9 inside 0 ... 10
+    EXPECT_EQ(h.headerValue5, static_cast<float>(high / 10));
+    EXPECT_EQ(h.headerValue6, 0);
+    EXPECT_EQ(loaded.value(1, 0), 0);
+    EXPECT_EQ(loaded.value(1, 1), 2.5f);
+    EXPECT_EQ(loaded.value(0, 0), 10);
+    EXPECT_EQ(loaded.value(0, 1), -1);  // missing: below level 1
+    // value = scale x written + offset
+    EXPECT_FLOAT_EQ(h.headerValue5 * loaded.value(1, 1) + h.headerValue6, high / 4);
+  }
+  SourceGrid offset{1, 2, {100, 104}, "test"};
+  const Grid loaded = loadWritten(writeGridFile(offset, 2).text);
+  EXPECT_EQ(loaded.header().headerValue5, 1);
+  EXPECT_EQ(loaded.header().headerValue6, 100);
+}
+
+TEST(GridConversion, UnwritableGridsSayWhy) {
+  const std::pair<SourceGrid, std::string> cases[] = {
+      {{1, 2, {kNaN, kNaN}, "t"}, "every value is missing"},
+      {{1, 2, {1, 1e39}, "t"}, "--levels=N rescales"},
+      {{1, 2, {1, std::numeric_limits<double>::infinity()}, "t"}, "infinite"},
+      {{1, 16385, std::vector<double>(16385, 1.0), "t"}, "more than 16384"},
+  };
+  for (const auto& [grid, message] : cases) {
+    try {
+      writeGridFile(grid, std::nullopt);
+      ADD_FAILURE() << "no error for " << message;
+    } catch (const ConversionError& error) {
+      EXPECT_NE(error.message.find(message), std::string::npos) << error.message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gridlevs
