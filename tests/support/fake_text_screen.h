@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/presenter.h"
 #include "display/raster.h"
 #include "display/text_screen.h"
 

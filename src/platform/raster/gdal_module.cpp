@@ -3,15 +3,23 @@
 #include <gdal.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "platform/raster/raster_module.h"
 
 namespace gridlevs {
 namespace {
 
-bool readRaster(const char* path, RasterValues& raster, std::string& failure) {
+template <std::size_t N>
+void say(char (&field)[N], const char* text) {
+  std::snprintf(field, N, "%s", text != nullptr ? text : "");
+}
+
+int readRaster(const char* path, RasterResult* result) {
   static std::once_flag registered;
   std::call_once(registered, [] {
     CPLSetErrorHandler(CPLQuietErrorHandler);
@@ -21,8 +29,8 @@ bool readRaster(const char* path, RasterValues& raster, std::string& failure) {
   GDALDatasetH dataset = GDALOpen(path, GA_ReadOnly);
   if (dataset == nullptr) {
     const char* reason = CPLGetLastErrorMsg();
-    failure = reason != nullptr && *reason != '\0' ? reason : "GDAL cannot open it";
-    return false;
+    say(result->failure, reason != nullptr && *reason != '\0' ? reason : "GDAL cannot open it");
+    return 1;
   }
   struct Closer {
     GDALDatasetH dataset;
@@ -30,17 +38,19 @@ bool readRaster(const char* path, RasterValues& raster, std::string& failure) {
   } closer{dataset};
 
   if (GDALGetRasterCount(dataset) < 1) {
-    failure = "no raster band (a NetCDF file may name its variable: NETCDF:file.nc:name)";
-    return false;
+    say(result->failure,
+        "no raster band (a NetCDF file may name its variable: NETCDF:file.nc:name)");
+    return 1;
   }
   GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
   const int cols = GDALGetRasterXSize(dataset);
   const int rows = GDALGetRasterYSize(dataset);
-  std::vector<float> values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+  std::vector<float> values(count);
   if (GDALRasterIO(band, GF_Read, 0, 0, cols, rows, values.data(), cols, rows, GDT_Float32, 0, 0) !=
       CE_None) {
-    failure = CPLGetLastErrorMsg();
-    return false;
+    say(result->failure, CPLGetLastErrorMsg());
+    return 1;
   }
   int hasNoData = 0;
   const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
@@ -50,21 +60,26 @@ bool readRaster(const char* path, RasterValues& raster, std::string& failure) {
   double transform[6] = {0, 1, 0, 0, 0, -1};
   const bool southFirst = GDALGetGeoTransform(dataset, transform) == CE_None && transform[5] > 0;
 
-  raster.rows = static_cast<std::size_t>(rows);
-  raster.cols = static_cast<std::size_t>(cols);
-  raster.values.resize(values.size());
-  raster.format = GDALGetDriverLongName(GDALGetDatasetDriver(dataset));
+  auto* out = static_cast<double*>(std::malloc(count * sizeof(double)));
+  if (out == nullptr) {
+    say(result->failure, "not enough memory for the raster");
+    return 1;
+  }
+  result->rows = static_cast<std::size_t>(rows);
+  result->cols = static_cast<std::size_t>(cols);
+  result->values = out;
+  say(result->format, GDALGetDriverLongName(GDALGetDatasetDriver(dataset)));
   const double missing = std::numeric_limits<double>::quiet_NaN();
-  for (std::size_t r = 0; r < raster.rows; ++r) {
-    const std::size_t from = southFirst ? raster.rows - 1 - r : r;
-    const float* in = &values[from * raster.cols];
-    double* out = &raster.values[r * raster.cols];
-    for (std::size_t c = 0; c < raster.cols; ++c) {
+  for (std::size_t r = 0; r < result->rows; ++r) {
+    const std::size_t from = southFirst ? result->rows - 1 - r : r;
+    const float* in = &values[from * result->cols];
+    double* row = &out[r * result->cols];
+    for (std::size_t c = 0; c < result->cols; ++c) {
       const float v = in[c];
-      out[c] = (hasNoData != 0 && v == noDataValue) || std::isnan(v) ? missing : v;
+      row[c] = (hasNoData != 0 && v == noDataValue) || std::isnan(v) ? missing : v;
     }
   }
-  return true;
+  return 0;
 }
 
 constexpr RasterModule kModule{kRasterModuleVersion, &readRaster};

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -58,7 +59,17 @@ bool rasterModuleBuilt() {
 bool readRasterThroughModule(const std::string& path, RasterValues& raster, std::string& failure) {
   const RasterModule* module = loadModule(failure);
   if (module == nullptr) return false;
-  return module->read(path.c_str(), raster, failure);
+  RasterResult result;
+  if (module->read(path.c_str(), &result) != 0) {
+    failure = result.failure;
+    return false;
+  }
+  raster.rows = result.rows;
+  raster.cols = result.cols;
+  raster.values.assign(result.values, result.values + result.rows * result.cols);
+  std::free(result.values);
+  raster.format = result.format;
+  return true;
 }
 
 }  // namespace gridlevs

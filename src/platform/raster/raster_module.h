@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <vector>
 
 namespace gridlevs {
 
@@ -14,19 +12,22 @@ inline constexpr int kRasterModuleVersion = 1;
 inline constexpr char kRasterModuleFile[] = "gridlevs-gdal.so";
 inline constexpr char kRasterModuleEntry[] = "gridlevsRasterModule";
 
-// The first band of a raster: `values` row by row from the top (north) row, NaN where the band
-// has no data.
-struct RasterValues {
+// The first band of a raster, handed over in plain C terms: GDAL brings the shared C++ runtime
+// into the process, the program has its own copy linked in.
+struct RasterResult {
   std::size_t rows = 0;
   std::size_t cols = 0;
-  std::vector<double> values;
-  std::string format;  // the driver's long name
+  // rows x cols values row by row from the top (north) row, NaN where the band has no data;
+  // allocated with malloc, released by the caller with free.
+  double* values = nullptr;
+  char format[128] = {};   // the driver's long name
+  char failure[512] = {};  // why the raster could not be read
 };
 
 struct RasterModule {
   int version = 0;  // kRasterModuleVersion of the module's build
-  // False, with the reason in `failure`, when the raster cannot be read.
-  bool (*read)(const char* path, RasterValues& raster, std::string& failure) = nullptr;
+  // Zero when the raster was read; otherwise `failure` says why.
+  int (*read)(const char* path, RasterResult* result) = nullptr;
 };
 
 }  // namespace gridlevs

@@ -1,0 +1,101 @@
+// Many maps at once: the picture names, one line per file in the order given whatever order the
+// runs end in, the failures with their reports, and the same picture on every run.
+#include "session/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "display/raster.h"
+#include "support/fake_host_files.h"
+#include "support/fake_text_screen.h"
+
+namespace gridlevs {
+namespace {
+
+TEST(Batch, PictureNamesDropFoldersAndExtension) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"TEST.CSV", "TEST.png"},
+      {"samples/TEST.CSV", "TEST.png"},
+      {"a\\b\\Map.1", "Map.png"},
+      {"NOEXT", "NOEXT.png"},
+      {"dir.d/x", "x.png"},
+      {"dir/.CSV", ""},
+      {"dir/", ""},
+  };
+  for (const auto& [given, name] : cases) EXPECT_EQ(pictureName(given), name) << given;
+}
+
+// Reads everything `write` put into a temporary stream.
+std::string contentsOf(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
+  const std::string grid = "3,3,5,1,0,0\r\n1,2,3\r\n4,5,6\r\n1,2,3\r\n";
+  testing::FakeHostFiles host;
+  for (const char* name : {"A.CSV", "B.CSV", "C.CSV", "sub/A.CSV"}) host.add(name, grid);
+  host.add("ROW.CSV", "1,3,5,1,0,0\r\n1,2,3\r\n");  // one row: the layout divides by zero
+
+  std::mutex guard;
+  std::map<std::string, Raster> written;
+  BatchParts parts{host, [] { return std::make_unique<testing::FakeTextScreen>(); },
+                   [&](const Raster& raster, const std::string& path) {
+                     const std::lock_guard lock(guard);
+                     written[path] = raster;
+                     return std::string(path.find("C.png") != std::string::npos ? "disk full" : "");
+                   },
+                   4};
+  const std::string folder = ::testing::TempDir() + "batch-out";
+  const std::vector<BatchFile> files{
+      {"A.CSV", "A.CSV"},         {"missing.csv", "missing.csv"},
+      {"B.CSV", "B.CSV"},         {"ROW.CSV", "ROW.CSV"},
+      {"C.CSV", "C.CSV"},         {"sub/A.CSV", "sub/A.CSV"},
+      {"tab\tname", "tab\tname"},
+  };
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(runBatch(folder, files, parts, out, err), 1);
+
+  EXPECT_EQ(contentsOf(out), "A.CSV: " + folder + "/A.png\nB.CSV: " + folder + "/B.png\n");
+  const std::string errors = contentsOf(err);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = errors.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(errors.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 5u) << errors;
+  EXPECT_TRUE(lines[0].starts_with("missing.csv: File not found in module GRIDLEVS at address "));
+  EXPECT_TRUE(lines[1].starts_with("ROW.CSV: Division by zero in module GRIDLEVS at address "));
+  EXPECT_EQ(lines[2], "C.CSV: disk full");
+  EXPECT_EQ(lines[3], "sub/A.CSV: its picture A.png is A.CSV's");
+  EXPECT_EQ(lines[4], "tab\tname: the name holds a control character: it cannot be typed");
+  std::fclose(out);
+  std::fclose(err);
+
+  // The same grid draws the same picture in every run, and something was drawn.
+  ASSERT_EQ(written.size(), 3u);
+  const Raster& a = written.at(folder + "/A.png");
+  EXPECT_EQ(a.pixels, written.at(folder + "/B.png").pixels);
+  EXPECT_NE(std::count(a.pixels.begin(), a.pixels.end(), 1), 0);  // contour lines
+  EXPECT_NE(std::count(a.pixels.begin(), a.pixels.end(), 2), 0);  // the frame
+}
+
+TEST(Batch, AllGoodFilesGiveStatusZero) {
+  testing::FakeHostFiles host;
+  host.add("A.CSV", "2,2,3,1,0,0\r\n1,2\r\n3,4\r\n");
+  BatchParts parts{host, [] { return std::make_unique<testing::FakeTextScreen>(); },
+                   [](const Raster&, const std::string&) { return std::string(); }, 2};
+  std::FILE* out = std::tmpfile();
+  EXPECT_EQ(runBatch(::testing::TempDir() + "batch-good", {{"A.CSV", "A.CSV"}}, parts, out, out),
+            0);
+  std::fclose(out);
+}
+
+}  // namespace
+}  // namespace gridlevs
