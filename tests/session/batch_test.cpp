@@ -28,6 +28,45 @@ TEST(Batch, PictureNamesDropFoldersAndExtension) {
   for (const auto& [given, name] : cases) EXPECT_EQ(pictureName(given), name) << given;
 }
 
+// The fake host file system shared by runs at once: each of its calls under one lock.
+class LockedHost : public HostFiles {
+ public:
+  explicit LockedHost(HostFiles& host) : host_(host) {}
+  OpenResult openForReading(std::string_view name) override {
+    const std::lock_guard lock(guard_);
+    OpenResult opened = host_.openForReading(name);
+    if (opened.file) opened.file = std::make_unique<File>(std::move(opened.file), guard_);
+    return opened;
+  }
+
+ private:
+  class File : public HostFile {
+   public:
+    File(std::unique_ptr<HostFile> file, std::mutex& guard)
+        : file_(std::move(file)), guard_(guard) {}
+    ~File() override {
+      const std::lock_guard lock(guard_);
+      file_.reset();
+    }
+    HostFileKind kind() const override { return file_->kind(); }
+    ReadResult read(std::span<std::uint8_t> buffer) override {
+      const std::lock_guard lock(guard_);
+      return file_->read(buffer);
+    }
+    ReadFailure close() override {
+      const std::lock_guard lock(guard_);
+      return file_->close();
+    }
+
+   private:
+    std::unique_ptr<HostFile> file_;
+    std::mutex& guard_;
+  };
+
+  HostFiles& host_;
+  std::mutex guard_;
+};
+
 // Reads everything `write` put into a temporary stream.
 std::string contentsOf(std::FILE* stream) {
   std::rewind(stream);
@@ -41,10 +80,11 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
   testing::FakeHostFiles host;
   for (const char* name : {"A.CSV", "B.CSV", "C.CSV", "sub/A.CSV"}) host.add(name, grid);
   host.add("ROW.CSV", "1,3,5,1,0,0\r\n1,2,3\r\n");  // one row: the layout divides by zero
+  LockedHost shared(host);
 
   std::mutex guard;
   std::map<std::string, Raster> written;
-  BatchParts parts{host, [] { return std::make_unique<testing::FakeTextScreen>(); },
+  BatchParts parts{shared, [] { return std::make_unique<testing::FakeTextScreen>(); },
                    [&](const Raster& raster, const std::string& path) {
                      const std::lock_guard lock(guard);
                      written[path] = raster;
