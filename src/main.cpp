@@ -70,6 +70,7 @@ int runInteractive(const CommandLine& line) {
 
   Frame frame({streams.outputIsConsole, streams.inputIsConsole}, console,
               typedFirst ? *typedFirst : keyboard);
+  frame.setKeyWaitSkip([&] { return presenter->closedByUser(); });
   frame.addStartAction([&] { screen.saveStartupDisplay(); });
   frame.addErrorAction([&] { console.abandonInput(); });
   frame.addFileClosingAction([&] { files.closeAll(); });

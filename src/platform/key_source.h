@@ -13,6 +13,8 @@ class KeySource {
   virtual ~KeySource() = default;
   // Appends the keys that arrived since the last call; never blocks.
   virtual void pump(std::deque<Key>& keys) = 0;
+  // Whether the user closed the source's window: the run ends without the key wait.
+  virtual bool closedByUser() const { return false; }
 };
 
 }  // namespace gridlevs

@@ -90,7 +90,8 @@ void Frame::reportBreak() {
 
 int Frame::exitSequence() {
   runAll(fileClosingActions_);
-  if (reason_ != EndReason::kNormal && attached_.output && attached_.input) waitForKey();
+  const bool skip = keyWaitSkip_ && keyWaitSkip_();
+  if (reason_ != EndReason::kNormal && attached_.output && attached_.input && !skip) waitForKey();
   runAll(endActions_);
   return 0;
 }

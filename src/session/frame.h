@@ -37,6 +37,10 @@ class Frame {
   // The pause before the key wait; a fixed short sleep unless a test replaces it.
   void setPause(Action pause) { pause_ = std::move(pause); }
 
+  // Asked before the key wait of an error or break: true when the user has already said the
+  // run is over (closed the window that showed it), and the wait is left out.
+  void setKeyWaitSkip(std::function<bool()> skip) { keyWaitSkip_ = std::move(skip); }
+
   void addStartAction(Action action) { startActions_.push_back(std::move(action)); }
   void addErrorAction(Action action) { errorActions_.push_back(std::move(action)); }
   void addFileClosingAction(Action action) { fileClosingActions_.push_back(std::move(action)); }
@@ -60,6 +64,7 @@ class Frame {
   Console& console_;
   Keyboard& keyboard_;
   Action pause_;
+  std::function<bool()> keyWaitSkip_;
   std::vector<Action> startActions_;
   std::vector<Action> errorActions_;
   std::vector<Action> fileClosingActions_;

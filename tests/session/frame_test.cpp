@@ -116,6 +116,22 @@ TEST(FrameTest, ABreakWritesItsMarkRightAfterTheTypedText) {
   EXPECT_EQ(f.events, (std::vector<std::string>{"start", "close files", "pause", "end"}));
 }
 
+TEST(FrameTest, NoKeyWaitWhenTheUserHasSaidTheRunIsOver) {
+  FrameFixture f;
+  bool closed = false;
+  f.frame.setKeyWaitSkip([&] { return closed; });
+  f.keyboard.keys("ab\x03q");
+  f.frame.run([&] {
+    closed = true;  // the window is closed, which types the break
+    f.console.readPromptedLine("ENTER FILE NAME ");
+  });
+  EXPECT_EQ(f.frame.reason(), EndReason::kBreak);
+  EXPECT_EQ(f.display.rowText(1), "ENTER FILE NAME ? ab*Break*");
+  EXPECT_EQ(f.display.rowText(2), "");
+  EXPECT_EQ(f.transcript.recorded, "ENTER FILE NAME ? ab*Break*");
+  EXPECT_EQ(f.events, (std::vector<std::string>{"start", "close files", "end"}));
+}
+
 TEST(FrameTest, AnErrorInAStartActionIsReportedToo) {
   FrameFixture f({false, false});
   f.frame.addStartAction([] { raiseError(errors::kIllegalFunctionCall); });

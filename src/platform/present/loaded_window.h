@@ -28,6 +28,7 @@ class LoadedWindow final : public Presenter, public KeySource {
   void present(const Raster& raster, RowSpan changed) override;
   void end() override;
   void pump(std::deque<Key>& keys) override;
+  bool closedByUser() const override { return keys_ != nullptr && keys_->closedByUser(); }
 
   const std::string& failure() const { return failure_; }
 

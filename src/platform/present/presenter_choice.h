@@ -40,6 +40,7 @@ class ChosenPresenter final : public Presenter, public KeySource {
   void noteCursor(const InputCursor& cursor) override;
   void end() override;
   void pump(std::deque<Key>& keys) override;
+  bool closedByUser() const override { return keys_ != nullptr && keys_->closedByUser(); }
 
   // The presenter in use since begin(), or null.
   Presenter* active() const { return active_; }

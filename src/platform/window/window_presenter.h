@@ -1,5 +1,6 @@
 // Plot mode in a window of its own (SDL2): the picture scaled by a whole factor with black bars,
-// and the window's keys joining the keyboard's queue.
+// or scaled down to a window smaller than it (every pixel that is not background kept), and the
+// window's keys joining the keyboard's queue.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "display/presenter.h"
 #include "platform/key_source.h"
+#include "platform/present/picture_scale.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,22 +35,28 @@ class WindowPresenter final : public Presenter, public KeySource {
   void present(const Raster& raster, RowSpan changed) override;
   void end() override;
 
-  // The keys pressed and typed in the window; closing it is Ctrl-Break. Also draws the window
-  // again when it was uncovered or resized.
+  // The keys pressed and typed in the window; closing it is Ctrl-Break, and the window goes at
+  // once. Also draws the window again when it was uncovered or resized.
   void pump(std::deque<Key>& keys) override;
+  bool closedByUser() const override { return closedByUser_; }
 
   bool isOpen() const { return window_ != nullptr; }
   const std::string& failure() const { return failure_; }
 
  private:
   void draw();
+  void drawScaledDown(int width, int height, const PictureFit& fit);
   void close();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* small_ = nullptr;  // the picture scaled down, for a window smaller than it
+  PictureFit smallSize_;
   bool videoStarted_ = false;
+  bool closedByUser_ = false;
   std::array<std::uint32_t, 640 * 480> argb_{};
+  Raster raster_;  // the picture last presented, for scaling it down
   std::string failure_;
 };
 

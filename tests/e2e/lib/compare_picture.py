@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Whether a screenshot shows a 640 x 480 picture (a --snapshot PNG), scaled by a whole factor.
 
-compare_picture.py SHOT PICTURE [--scale N] [--tolerance T] [--search R] [--at X,Y] [--bars]
+compare_picture.py SHOT PICTURE [--scale N | --size WxH] [--tolerance T] [--search R] [--at X,Y]
+                   [--bars]
 
 The picture's place in the shot is searched among the offsets 0..R in each direction (or given
 with --at); every pixel of the picture must then match its N x N block in the shot within T per
 colour component. --bars: everything of the shot outside the picture is black. Exit status 0 when
-it all holds; the first differences are printed otherwise.
+it all holds; the first differences are printed otherwise. --size: the picture is first scaled
+down to W x H as the program scales it for a small screen: each pixel takes the colour that
+matters most in its block (white text, then the green frame, then blue contours, then the other
+colours by number, black least), blocks starting at floor(x * 640 / W).
 """
 import argparse
 import os
@@ -45,11 +49,35 @@ def load(path):
     return width, height, ppm[at + 1:at + 1 + width * height * 3]
 
 
+PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
+           (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85),
+           (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+BY_WEIGHT = [0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1, 2, 15]
+
+
+def scale_down(picture, width, height):
+    """The 640 x 480 RGB picture at width x height, by the rule of the program's small screens."""
+    weight = {bytes(PALETTE[c]): w for w, c in enumerate(BY_WEIGHT)}
+    weights = [weight[picture[i:i + 3]] for i in range(0, 640 * 480 * 3, 3)]
+    columns = [x * 640 // width for x in range(width + 1)]
+    rows = [y * 480 // height for y in range(height + 1)]
+    out = bytearray()
+    for y in range(height):
+        top, bottom = rows[y], max(rows[y + 1], rows[y] + 1)
+        for x in range(width):
+            left, right = columns[x], max(columns[x + 1], columns[x] + 1)
+            best = max(weights[sy * 640 + sx] for sy in range(top, bottom)
+                       for sx in range(left, right))
+            out += bytes(PALETTE[BY_WEIGHT[best]])
+    return bytes(out)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("shot")
     parser.add_argument("picture")
     parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--size")
     parser.add_argument("--tolerance", type=int, default=0)
     parser.add_argument("--search", type=int, default=12)
     parser.add_argument("--at")
@@ -61,6 +89,9 @@ def main():
     s = args.scale
     if (pw, ph) != (640, 480):
         sys.exit(f"compare_picture: the picture is {pw} x {ph}, not 640 x 480")
+    if args.size:
+        pw, ph = (int(v) for v in args.size.split("x"))
+        picture = scale_down(picture, pw, ph)
 
     def shot_pixel(x, y):
         i = (y * sw + x) * 3
