@@ -24,8 +24,9 @@ for ((i = 0; i < 100; i++)); do
 done
 t send-keys -t main -l "TEST.CSV"
 t send-keys -t main Enter
-WINDOW=$(wait_for_window gridlevs)
+wait_for_window gridlevs >/dev/null
 wait_for_snapshot 1
+WINDOW=$(wait_for_window gridlevs)  # asked again: SDL may have made its window anew meanwhile
 before=$(t capture-pane -p -t main)
 grep -q '^text before the map$' <<<"$before" || fail "the terminal's text: $before"
 grep -q '^ENTER FILE NAME ? TEST.CSV$' <<<"$before" || fail "no dialogue in the terminal"
