@@ -1,6 +1,7 @@
 # The two commands of the README:
-#   make run    install what is missing, build, and start gridlevs in samples/
-#   make test   install what is missing, build, and run every test (normal and sanitizer builds)
+#   make run    install what running needs, build only the program, and start gridlevs in samples/
+#   make test   install the test tools too, build everything, and run every test (normal and
+#               sanitizer builds)
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -10,10 +11,10 @@ ARM64_BUILD ?= build-arm64
 WASM_BUILD ?= build-wasm
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps build build-asan check-format fuzz bench install clean \
+.PHONY: run test deps deps-run build-program build build-asan check-format fuzz bench install clean \
   build-arm64 arm64-test build-wasm wasm-test
 
-run: deps build
+run: deps-run build-program
 	cd samples && ../$(BUILD)/gridlevs $(ARGS)
 
 test: deps build build-asan check-format
@@ -22,10 +23,20 @@ test: deps build build-asan check-format
 	$(MAKE) fuzz
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+
+deps-run:
+	@scripts/install-deps.sh run
+
+# The program and its modules, without the tests and benchmarks (they need the test tools).
+build-program:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_TESTS=OFF \
+	  -DGRIDLEVS_BENCHMARKS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target gridlevs
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_TESTS=ON \
+	  -DGRIDLEVS_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan:

@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing gridlevs need, skipping the
-# ones already there. Safe to run again.
+# Installs the Debian packages gridlevs needs, skipping the ones already there. Safe to run again.
+#   install-deps.sh run    what building and running the program needs (make run)
+#   install-deps.sh test   that and the test tools (make test; the default)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang-format clang-16 libclang-rt-16-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libsdl2-dev
-  python3 tmux xvfb xterm mlterm kitty xdotool imagemagick chromium nodejs
-)
-# npm comes with some builds of nodejs: the Debian package only where the command is missing.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+set_name=${1:-test}
+case "$set_name" in
+  run | test) ;;
+  *)
+    echo "usage: install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+# The compiler, CMake, and the libraries the program and its modules use: libpng, SDL2 (the
+# window), GDAL (rasters for --convert).
+packages=(build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libgdal-dev)
+if [ "$set_name" = test ]; then
+  # Formatting, the fuzzers' compiler, the test and benchmark libraries, the terminals and the
+  # display the end-to-end tests drive, picture tools, GDAL's own tools and R (real datasets),
+  # and the browser tests' browser and node.
+  packages+=(
+    clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
+    python3 tmux xvfb xterm mlterm kitty xdotool imagemagick gdal-bin r-base-core
+    chromium nodejs
+  )
+  # npm comes with some builds of nodejs: the Debian package only where the command is missing.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +44,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "$set_name" = test ] || exit 0
 
 # The browser tests' packages (a terminal emulator for the page, the browser's remote control),
 # exactly as the lockfile has them; once installed, nothing is fetched again.

@@ -12,3 +12,11 @@ for b in "$build"/bench/*_bench; do
 done
 echo "== whole runs"
 "$root/scripts/bench-whole-run.sh" "$build/gridlevs"
+echo "== converter (4000 x 4000 GeoTIFF) and program start"
+if command -v gdal_translate >/dev/null; then
+  "$root/scripts/bench-convert.sh" "$build/gridlevs"
+else
+  echo "skipped: gdal_translate (gdal-bin) is missing"
+fi
+echo "== batch"
+"$root/scripts/bench-batch.sh" "$build/gridlevs" 1000
