@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# cmake --install into a fresh prefix: the program, its modules, the man page and the samples in
+# share/gridlevs/samples; the installed program draws the installed samples and finds its
+# raster module from its own place.
+set -uo pipefail
+: "${GRIDLEVS:?}"
+build=$(dirname "$GRIDLEVS")
+[ -f "$build/cmake_install.cmake" ] || { echo "skipped: $build is not a CMake build tree"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+for f in bin/gridlevs share/man/man1/gridlevs.1 share/gridlevs/samples/TEST.CSV \
+  share/gridlevs/samples/SADDLE.CSV share/gridlevs/samples/FIELD128.CSV; do
+  [ -f "$work/prefix/$f" ] || { echo "FAIL: $f not installed"; fail=1; }
+done
+cd "$work/prefix/share/gridlevs/samples" || exit 1
+out=$("$work/prefix/bin/gridlevs" --batch="$work/maps" TEST.CSV)
+[ "$out" = "TEST.CSV: $work/maps/TEST.png" ] && [ -s "$work/maps/TEST.png" ] ||
+  { echo "FAIL: the installed program on the installed sample: '$out'"; fail=1; }
+if [ -f "$build/gridlevs-gdal.so" ]; then
+  [ -f "$work/prefix/lib/gridlevs/gridlevs-gdal.so" ] || { echo "FAIL: raster module not installed"; fail=1; }
+  # A binary file goes to GDAL: the module must be found from the installed program's place.
+  printf 'II*\0garbage' >"$work/bad.tif"
+  err=$("$work/prefix/bin/gridlevs" --convert="$work/bad.tif" - 2>&1 >/dev/null)
+  case "$err" in *"module"*"not found"* | *"built without GDAL"*)
+    echo "FAIL: the installed program does not find its raster module: $err"; fail=1 ;;
+  esac
+fi
+[ "$fail" -eq 0 ] && echo "install: all passed"
+exit "$fail"
