@@ -28,7 +28,8 @@ class PortableExtended {
  public:
   constexpr PortableExtended() = default;  // +0
 
-  constexpr PortableExtended(double value) {  // NOLINT: exact, as the hardware type converts
+  [[gnu::always_inline]] constexpr PortableExtended(
+      double value) {  // NOLINT: exact, as the hardware type converts
     const auto bits = __builtin_bit_cast(std::uint64_t, value);
     negative_ = static_cast<std::uint32_t>(bits >> 63);
     const auto field = static_cast<int>(bits >> 52 & 0x7FF);
@@ -44,8 +45,9 @@ class PortableExtended {
       exponent_ = -1011 - shift;
     }
   }
-  constexpr PortableExtended(float value) : PortableExtended(static_cast<double>(value)) {}
-  constexpr PortableExtended(std::int32_t value) {
+  [[gnu::always_inline]] constexpr PortableExtended(float value)
+      : PortableExtended(static_cast<double>(value)) {}
+  [[gnu::always_inline]] constexpr PortableExtended(std::int32_t value) {
     if (value == 0) return;
     negative_ = value < 0;
     const std::uint64_t magnitude =
@@ -56,8 +58,12 @@ class PortableExtended {
   }
   constexpr PortableExtended(std::int16_t value) : PortableExtended(std::int32_t{value}) {}
 
-  explicit constexpr operator double() const { return toBinary<double, std::uint64_t, 52, 1023>(); }
-  explicit constexpr operator float() const { return toBinary<float, std::uint32_t, 23, 127>(); }
+  [[gnu::always_inline]] explicit constexpr operator double() const {
+    return toBinary<double, std::uint64_t, 52, 1023>();
+  }
+  [[gnu::always_inline]] explicit constexpr operator float() const {
+    return toBinary<float, std::uint32_t, 23, 127>();
+  }
 
   constexpr bool isFinite() const { return exponent_ < kInfinity; }
   constexpr bool isNaN() const { return exponent_ == kNaN; }
@@ -68,22 +74,25 @@ class PortableExtended {
   constexpr int exponent() const { return exponent_; }
   constexpr std::uint64_t significand() const { return significand_; }
 
-  friend constexpr PortableExtended operator-(PortableExtended a) {
+  [[gnu::always_inline]] friend constexpr PortableExtended operator-(PortableExtended a) {
     a.negative_ ^= 1;
     return a;
   }
 
-  friend constexpr PortableExtended operator+(PortableExtended a, PortableExtended b) {
+  [[gnu::always_inline]] friend constexpr PortableExtended operator+(PortableExtended a,
+                                                                     PortableExtended b) {
     if ((a.significand_ & b.significand_) >> 63) [[likely]] {
       return sum(a, b.negative_, b.significand_, b.exponent_);
     }
     return specialSum(a, b);
   }
-  friend constexpr PortableExtended operator-(PortableExtended a, PortableExtended b) {
+  [[gnu::always_inline]] friend constexpr PortableExtended operator-(PortableExtended a,
+                                                                     PortableExtended b) {
     return a + -b;
   }
 
-  friend constexpr PortableExtended operator*(PortableExtended a, PortableExtended b) {
+  [[gnu::always_inline]] friend constexpr PortableExtended operator*(PortableExtended a,
+                                                                     PortableExtended b) {
     const std::uint32_t negative = a.negative_ ^ b.negative_;
     if ((a.significand_ & b.significand_) >> 63) [[likely]] {
       // [2^126, 2^128): one or two whole bits, and exact below them.
@@ -99,7 +108,8 @@ class PortableExtended {
     return special(negative, infinite ? kInfinity : kZero);
   }
 
-  friend constexpr PortableExtended operator/(PortableExtended a, PortableExtended b) {
+  [[gnu::always_inline]] friend constexpr PortableExtended operator/(PortableExtended a,
+                                                                     PortableExtended b) {
     const std::uint32_t negative = a.negative_ ^ b.negative_;
     if ((a.significand_ & b.significand_) >> 63) [[likely]] {
       // The quotient of the significands scaled by 2^64 lies in (2^63, 2^65).
@@ -202,15 +212,18 @@ class PortableExtended {
   }
 
   // The value (-1)^negative x bits x 2^(exponent - 127), bit 127 of bits set, rounded to 64 bits.
-  static constexpr PortableExtended rounded(std::uint32_t negative, int exponent, Wide bits) {
+  [[gnu::always_inline]] static constexpr PortableExtended rounded(std::uint32_t negative,
+                                                                   int exponent, Wide bits) {
     const auto high = static_cast<std::uint64_t>(bits >> 64);
     const auto low = static_cast<std::uint64_t>(bits);
     const std::uint64_t half = std::uint64_t{1} << 63;
     return roundedUp(negative, exponent, high, low > half || (low == half && (high & 1)));
   }
 
-  static constexpr PortableExtended roundedUp(std::uint32_t negative, int exponent,
-                                              std::uint64_t significand, bool up) {
+  [[gnu::always_inline]] static constexpr PortableExtended roundedUp(std::uint32_t negative,
+                                                                     int exponent,
+                                                                     std::uint64_t significand,
+                                                                     bool up) {
     PortableExtended value;
     value.negative_ = negative;
     value.significand_ = significand + up;
@@ -228,8 +241,10 @@ class PortableExtended {
   // otherwise the result moves at most 2 bits up, so the sticky bit stays far below the
   // rounding bit, and the sum, odd, falls on the same side of every rounding boundary as the
   // exact one.
-  static constexpr PortableExtended sum(PortableExtended a, std::uint32_t negativeB,
-                                        std::uint64_t significandB, int exponentB) {
+  [[gnu::always_inline]] static constexpr PortableExtended sum(PortableExtended a,
+                                                               std::uint32_t negativeB,
+                                                               std::uint64_t significandB,
+                                                               int exponentB) {
     std::uint32_t negative = a.negative_;
     std::uint64_t big = a.significand_;
     std::uint64_t small = significandB;
@@ -282,7 +297,7 @@ class PortableExtended {
   // normal range), the rest decides the rounding, and the carry of a rounding up runs on into
   // the exponent field, up to infinity.
   template <typename Binary, typename Bits, int fraction, int bias>
-  constexpr Binary toBinary() const {
+  [[gnu::always_inline]] constexpr Binary toBinary() const {
     constexpr int kDropped = 63 - fraction;
     const Bits sign = static_cast<Bits>(negative_) << (8 * sizeof(Bits) - 1);
     constexpr Bits kInfinityBits = static_cast<Bits>((2 * bias + 1)) << fraction;

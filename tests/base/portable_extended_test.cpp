@@ -216,7 +216,12 @@ class OperandSource {
  public:
   explicit OperandSource(std::uint32_t seed) : random_(seed) {}
 
-  std::uint64_t bits() { return static_cast<std::uint64_t>(random_()) << 32 | random_(); }
+  // Every draw in a statement of its own: the order of operands' evaluation is the
+  // compiler's, and every compiler must draw the same operands.
+  std::uint64_t bits() {
+    const auto high = static_cast<std::uint64_t>(random_());
+    return high << 32 | random_();
+  }
   int below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
 
   double anyDouble() {
@@ -232,10 +237,13 @@ class OperandSource {
       case 3: {  // a short significand at a modest scale
         const int length = 1 + below(40);
         const auto whole = static_cast<double>((bits() >> (64 - length)) | 1);
-        return std::ldexp(below(2) ? whole : -whole, below(160) - 80 - length);
+        const double withSign = below(2) ? whole : -whole;
+        return std::ldexp(withSign, below(160) - 80 - length);
       }
-      case 4:  // whole numbers and halves near the 16-bit range
-        return (static_cast<double>(below(140000)) - 70000) / (1 << below(3));
+      case 4: {  // whole numbers and halves near the 16-bit range
+        const double whole = static_cast<double>(below(140000)) - 70000;
+        return whole / (1 << below(3));
+      }
       case 5: {  // a single
         float single;
         do {
@@ -245,7 +253,8 @@ class OperandSource {
       }
       case 6:
       case 7: {  // near 1, for halfway sums and conversions
-        const double near = std::ldexp(static_cast<double>(bits() >> 11), -52 - below(3));
+        const auto significand = static_cast<double>(bits() >> 11);
+        const double near = std::ldexp(significand, -52 - below(3));
         return below(2) ? near : -near;
       }
       default: {
@@ -275,7 +284,8 @@ class OperandSource {
       case 4:
         return checker.apply("quotient", a, b, [](auto x, auto y) { return x / y; });
       default: {  // the sum of a value and a much smaller one: 64 significant bits
-        const Pair small = checker.of(std::ldexp(anyDouble(), -below(40) - 20));
+        const double value = anyDouble();
+        const Pair small = checker.of(std::ldexp(value, -below(40) - 20));
         return checker.apply("sum", a, small, [](auto x, auto y) { return x + y; });
       }
     }
@@ -346,7 +356,8 @@ std::uint64_t runRounds(std::uint32_t seed, long rounds, std::uint64_t& count) {
     const Pair b = source.below(3) == 0 ? source.partner(checker, a) : source.anyExtended(checker);
     checkAll(checker, a, b);
     // Integers in both widths.
-    const auto whole = static_cast<std::int32_t>(source.bits() >> source.below(32));
+    const std::uint64_t bits = source.bits();
+    const auto whole = static_cast<std::int32_t>(bits >> source.below(32));
     const Pair i32 = checker.of(whole);
     const Pair i16 = checker.of(static_cast<std::int16_t>(whole));
     checker.apply("int32 * int16", i32, i16, [](auto x, auto y) { return x * y; });
@@ -439,7 +450,7 @@ TEST(PortableExtendedTest, ComparesAsNumbers) {
 // The digest of the first rounds, made on the hardware type: every machine must reach it.
 constexpr std::uint32_t kDigestSeed = 20261222;
 constexpr long kDigestRounds = 100'000;
-constexpr std::uint64_t kDigest = 0x9d31'53e2'ba3d'2cb3;
+constexpr std::uint64_t kDigest = 0xfcbd'51d1'ff61'9821;
 
 TEST(PortableExtendedTest, RandomOperationsGiveTheHardwareResults) {
   std::uint64_t count = 0;
