@@ -2,7 +2,8 @@
 # installed, mlterm. auto picks sixel from the device attributes (a display is there too, so a
 # wrong answer would open a window instead); the screen shows the snapshot's picture at the top
 # left, each colour within the 1 % that sixel's percent registers allow; the answer is typed in
-# the terminal, and the program ends normally.
+# the terminal, and the program ends normally. In a terminal too small for 640 x 480 the picture
+# is scaled down to fit (every pixel that is not background kept), sixel all the same.
 set -euo pipefail
 source "$(dirname "$0")/lib/xvfb.sh"
 need xterm
@@ -14,10 +15,21 @@ run_terminal xterm-vt340 xterm -ti vt340 -b 0 -geometry 120x45 -fn fixed -bg bla
 shows_picture xterm-vt340 --tolerance 3
 end_run
 
+# Its default 80 x 24: 480 x 299 pixels above the cursor's row hold the picture at 398 x 299.
+run_terminal xterm-small xterm -ti vt340 -b 0 -geometry 80x24 -fn fixed -bg black -fg white \
+  -T xterm-small -e bash --norc --noprofile "$XVFB_RUN"
+shows_picture xterm-small --size 398x299 --tolerance 3 --at 0,0
+end_run
+
 if command -v mlterm >/dev/null 2>&1; then
   run_terminal mlterm-sixel mlterm --sb=false --geometry 100x40 -T mlterm-sixel \
     -e bash --norc --noprofile "$XVFB_RUN"
   shows_picture mlterm-sixel --tolerance 3 --search 24
+  end_run
+  # 60 x 20 cells of 10 x 19 pixels: 600 x 361 above the cursor's row, the picture 481 x 361.
+  run_terminal mlterm-small mlterm --sb=false --geometry 60x20 -T mlterm-small \
+    -e bash --norc --noprofile "$XVFB_RUN"
+  shows_picture mlterm-small --size 481x361 --tolerance 3 --search 24
   end_run
 else
   echo "mlterm is not installed: only xterm was tried"

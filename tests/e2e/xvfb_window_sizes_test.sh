@@ -31,15 +31,23 @@ before=$(t capture-pane -p -t main)
 grep -q '^text before the map$' <<<"$before" || fail "the terminal's text: $before"
 grep -q '^ENTER FILE NAME ? TEST.CSV$' <<<"$before" || fail "no dialogue in the terminal"
 
+# resized_shows WIDTH HEIGHT NAME [compare_picture.py options]: the window made that size shows
+# the picture within a few seconds (the program redraws at its next look at the window).
+resized_shows() {
+  local width=$1 height=$2 name=$3 i
+  shift 3
+  xdotool windowsize "$WINDOW" "$width" "$height"
+  for ((i = 0; i < 10; i++)); do
+    sleep 0.5
+    screenshot "$WINDOW" "$XVFB_WORK/$name.png"
+    python3 "$XVFB_LIB/compare_picture.py" "$XVFB_WORK/$name.png" "$XVFB_WORK/snap.png" "$@" \
+      >/dev/null && return 0
+  done
+  same_picture "$XVFB_WORK/$name.png" "$@"
+}
 xdotool windowmove "$WINDOW" 0 0
-xdotool windowsize "$WINDOW" 320 240
-sleep 1
-screenshot "$WINDOW" "$XVFB_WORK/window-small.png"
-same_picture "$XVFB_WORK/window-small.png" --size 320x240 --at 0,0 --bars
-xdotool windowsize "$WINDOW" 1300 970
-sleep 1
-screenshot "$WINDOW" "$XVFB_WORK/window-large.png"
-same_picture "$XVFB_WORK/window-large.png" --scale 2 --at 10,5 --bars
+resized_shows 320 240 window-small --size 320x240 --at 0,0 --bars
+resized_shows 1300 970 window-large --scale 2 --at 10,5 --bars
 echo "window at 320 x 240 and 1300 x 970: the whole picture"
 
 cp "$XVFB_WORK/snap.png" "$XVFB_WORK/before-close.png"

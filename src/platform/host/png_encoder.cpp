@@ -34,8 +34,8 @@ void quietWarning(png_structp, png_const_charp) {}
 
 // Returns false when libpng gave up. Holds nothing that needs a destructor, because libpng's
 // errors leave through longjmp.
-bool writeImage(png_structp png, png_infop info, const Raster& raster, Sink* sink, int level) {
-  std::array<png_byte, Raster::kWidth / 2> row{};
+bool writeImage(png_structp png, png_infop info, const std::uint8_t* pixels, int width, int height,
+                Sink* sink, int level, png_bytep row) {
   std::array<png_color, 16> palette{};
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, sink, appendBytes, flushNothing);
@@ -43,19 +43,23 @@ bool writeImage(png_structp png, png_infop info, const Raster& raster, Sink* sin
   png_set_compression_strategy(png, Z_RLE);  // runs of one colour: smaller and twice as fast
   // Filters rarely pay for palette pictures; leaving them out also halves the time.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, Raster::kWidth, Raster::kHeight, 4, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
   for (std::size_t i = 0; i < palette.size(); ++i) {
     palette[i] = {kPalette[i].red, kPalette[i].green, kPalette[i].blue};
   }
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_write_info(png, info);
-  for (int y = 0; y < Raster::kHeight; ++y) {
-    const std::uint8_t* pixel = raster.pixels.data() + static_cast<std::size_t>(y) * Raster::kWidth;
-    for (std::size_t x = 0; x < row.size(); ++x) {
-      row[x] = static_cast<png_byte>(((pixel[2 * x] & 0x0F) << 4) | (pixel[2 * x + 1] & 0x0F));
+  const std::size_t bytes = (static_cast<std::size_t>(width) + 1) / 2;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* pixel =
+        pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (std::size_t x = 0; x < bytes; ++x) {
+      const int right = 2 * x + 1 < static_cast<std::size_t>(width) ? pixel[2 * x + 1] & 0x0F : 0;
+      row[x] = static_cast<png_byte>(((pixel[2 * x] & 0x0F) << 4) | right);
     }
-    png_write_row(png, row.data());
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   return true;
@@ -64,6 +68,12 @@ bool writeImage(png_structp png, png_infop info, const Raster& raster, Sink* sin
 }  // namespace
 
 void encodePng(const Raster& raster, std::vector<std::uint8_t>& out, int level) {
+  encodePng(raster.pixels.data(), Raster::kWidth, Raster::kHeight, out, level);
+}
+
+void encodePng(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& out,
+               int level) {
+  std::vector<png_byte> row((static_cast<std::size_t>(width) + 1) / 2);
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   if (png == nullptr) throw std::bad_alloc();
@@ -73,7 +83,11 @@ void encodePng(const Raster& raster, std::vector<std::uint8_t>& out, int level) 
     throw std::bad_alloc();
   }
   Sink sink{&out};
-  const bool written = writeImage(png, info, raster, &sink, level < 0 ? 0 : level > 9 ? 9 : level);
+  const bool written = writeImage(png, info, pixels, width, height, &sink,
+                                  level < 0   ? 0
+                                  : level > 9 ? 9
+                                              : level,
+                                  row.data());
   png_destroy_write_struct(&png, &info);
   if (!written) throw std::runtime_error("the PNG picture could not be encoded");
 }

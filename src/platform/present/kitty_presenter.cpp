@@ -17,8 +17,12 @@ constexpr std::string_view kMainScreen = "\x1b[?1049l";
 }  // namespace
 
 void appendKittyFrame(const Raster& raster, std::string& out) {
+  appendKittyFrame(raster.pixels.data(), Raster::kWidth, Raster::kHeight, out);
+}
+
+void appendKittyFrame(const std::uint8_t* pixels, int width, int height, std::string& out) {
   std::vector<std::uint8_t> png;
-  encodePng(raster, png, 1);
+  encodePng(pixels, width, height, png, 1);
   std::string payload;
   appendBase64(png.data(), png.size(), payload);
   out += "\x1b[H";
@@ -53,9 +57,13 @@ void KittyPresenter::show(const Raster& raster, bool again) {
   // The first frame goes to the alternate screen: by then the text mode's last bytes are out;
   // so does the first after a stop, whose restore went back to the main screen. The cursor is
   // hidden in every frame, whatever else was written meanwhile.
-  frame_ = shown_ && !again ? "\x1b[?25l" : "\x1b[?1049h\x1b[?25l";
+  const TerminalSize size = output_.size ? output_.size() : TerminalSize{};
+  const bool newSize = picture_.update(raster, fitToTerminal(size, cell_));
+  const bool fresh = !shown_ || again;
+  frame_ = fresh ? "\x1b[?1049h\x1b[?25l" : "\x1b[?25l";
+  if (newSize && !fresh) frame_ += "\x1b[2J";  // what the last size showed goes
   shown_ = true;
-  appendKittyFrame(raster, frame_);
+  appendKittyFrame(picture_.pixels(), picture_.width(), picture_.height(), frame_);
   output_.write(frame_);
 }
 

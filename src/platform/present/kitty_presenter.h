@@ -1,4 +1,5 @@
-// Plot mode as one image in a terminal that speaks the kitty graphics protocol.
+// Plot mode as one image in a terminal that speaks the kitty graphics protocol, at the size that
+// fits the terminal (terminal_picture.h); a new size clears the screen first.
 //
 // Sends: per frame ESC[?25l (cursor hidden; before it ESC[?1049h, the alternate screen, on the
 // first and whenever the picture is shown again after a stop), ESC[H and
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "display/presenter.h"
+#include "platform/present/terminal_picture.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
@@ -19,10 +21,14 @@ inline constexpr std::size_t kKittyChunk = 4096;  // base64 characters per escap
 // Appends the escape sequences that put `raster` on the screen as image 1, placement 1, at the
 // cursor, at its own pixel size; a new frame replaces the last.
 void appendKittyFrame(const Raster& raster, std::string& out);
+// The same for a picture of any size: `pixels` holds width x height colour numbers, row-major.
+void appendKittyFrame(const std::uint8_t* pixels, int width, int height, std::string& out);
 
 class KittyPresenter final : public Presenter {
  public:
-  explicit KittyPresenter(TerminalOutput output) : output_(std::move(output)) {}
+  // `cell` is the size of a text cell in pixels (0 x 0 when unknown).
+  explicit KittyPresenter(TerminalOutput output, PixelSize cell = {})
+      : output_(std::move(output)), cell_(cell) {}
 
   bool begin() override;
   void present(const Raster& raster, RowSpan changed) override;
@@ -33,6 +39,8 @@ class KittyPresenter final : public Presenter {
   void show(const Raster& raster, bool again);
 
   TerminalOutput output_;
+  PixelSize cell_;
+  TerminalPicture picture_;
   std::string frame_;
   bool shown_ = false;
 };

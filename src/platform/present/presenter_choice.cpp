@@ -33,7 +33,7 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
   const bool terminal = setup.outputIsTerminal && setup.terminal.write != nullptr;
   switch (setup.requested) {
     case ScreenMode::kKitty:
-      if (terminal) candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal));
+      if (terminal) candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
       break;
     case ScreenMode::kSixel:
       if (terminal) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell));
@@ -54,7 +54,7 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
       if (terminal) {
         const bool graphics = !setup.probe.multiplexer;
         if (graphics && setup.probe.kitty) {
-          candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal));
+          candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
         }
         if (graphics && setup.probe.sixel) {
           candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "base/text.h"
 
@@ -27,10 +28,14 @@ void appendRun(char sixel, int count, std::string& out) {
 }  // namespace
 
 void appendSixel(const Raster& raster, std::string& out) {
+  appendSixel(raster.pixels.data(), Raster::kWidth, Raster::kHeight, out);
+}
+
+void appendSixel(const std::uint8_t* pixels, int width, int height, std::string& out) {
   out += "\x1bP0;1;0q\"1;1;";
-  appendDecimal(out, Raster::kWidth);
+  appendDecimal(out, width);
   out += ';';
-  appendDecimal(out, Raster::kHeight);
+  appendDecimal(out, height);
   for (int colour = 0; colour < kColours; ++colour) {
     const Rgb& rgb = kPalette[static_cast<std::size_t>(colour)];
     out += '#';
@@ -44,17 +49,18 @@ void appendSixel(const Raster& raster, std::string& out) {
   }
 
   // For each colour of a band, one 6-bit column mask per pixel column.
-  std::array<std::array<std::uint8_t, Raster::kWidth>, kColours> masks{};
-  for (int top = 0; top < Raster::kHeight; top += kBand) {
-    const int rows = std::min(kBand, Raster::kHeight - top);
+  std::array<std::vector<std::uint8_t>, kColours> masks;
+  for (auto& mask : masks) mask.resize(static_cast<std::size_t>(width));
+  for (int top = 0; top < height; top += kBand) {
+    const int rows = std::min(kBand, height - top);
     std::uint16_t present = 0;
-    for (auto& mask : masks) mask.fill(0);
+    for (auto& mask : masks) std::fill(mask.begin(), mask.end(), 0);
     for (int row = 0; row < rows; ++row) {
-      const std::uint8_t* pixels =
-          &raster.pixels[static_cast<std::size_t>(top + row) * Raster::kWidth];
+      const std::uint8_t* line =
+          &pixels[static_cast<std::size_t>(top + row) * static_cast<std::size_t>(width)];
       const auto bit = static_cast<std::uint8_t>(1u << row);
-      for (int x = 0; x < Raster::kWidth; ++x) {
-        const int colour = pixels[x] & 0x0F;
+      for (int x = 0; x < width; ++x) {
+        const int colour = line[x] & 0x0F;
         masks[static_cast<std::size_t>(colour)][static_cast<std::size_t>(x)] |= bit;
         present = static_cast<std::uint16_t>(present | (1u << colour));
       }
@@ -68,7 +74,7 @@ void appendSixel(const Raster& raster, std::string& out) {
       appendDecimal(out, colour);
       const auto& mask = masks[static_cast<std::size_t>(colour)];
       // Empty sixels at the end of the line are left out: the carriage return skips them.
-      int end = Raster::kWidth;
+      int end = width;
       while (end > 0 && mask[static_cast<std::size_t>(end - 1)] == 0) --end;
       int x = 0;
       while (x < end) {
@@ -79,7 +85,7 @@ void appendSixel(const Raster& raster, std::string& out) {
         x += run;
       }
     }
-    if (top + kBand < Raster::kHeight) out += '-';  // no move below the last band
+    if (top + kBand < height) out += '-';  // no move below the last band
   }
   out += "\x1b\\";
 }

@@ -2,6 +2,7 @@
 // bands of six pixel rows, each colour of a band run-length coded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "display/raster.h"
@@ -10,6 +11,8 @@ namespace gridlevs {
 
 // Appends ESC P 0;1;0 q "1;1;640;480 #n;2;r;g;b (percent) ... bands ... ESC \ to `out`.
 void appendSixel(const Raster& raster, std::string& out);
+// The same for a picture of any size: `pixels` holds width x height colour numbers, row-major.
+void appendSixel(const std::uint8_t* pixels, int width, int height, std::string& out);
 
 // A palette component 0..255 in the percent that sixel colour registers take.
 constexpr int sixelPercent(int component) {

@@ -4,15 +4,8 @@
 
 namespace gridlevs {
 
-bool SixelPresenter::fits(const TerminalSize& size, PixelSize cell) {
-  if (!cell.known() || size.columns <= 0 || size.rows <= 0) return true;
-  return cell.width * size.columns >= Raster::kWidth &&
-         cell.height * size.rows >= Raster::kHeight + cell.height;
-}
-
 bool SixelPresenter::begin() {
   if (!output_.write) return false;
-  if (output_.size && !fits(output_.size(), cell_)) return false;
   output_.addRestore("\x1b[?80l\x1b[?1049l");
   return true;
 }
@@ -29,9 +22,13 @@ void SixelPresenter::show(const Raster& raster, bool again) {
   // The first frame goes to the alternate screen and sets the modes: by then the text mode's
   // last bytes are out; so does the first after a stop, whose restore undid them. The cursor is
   // hidden in every frame, whatever else was written meanwhile.
-  frame_ = shown_ && !again ? "\x1b[?25l" : "\x1b[?1049h\x1b[?80h\x1b[?25l";
+  const TerminalSize size = output_.size ? output_.size() : TerminalSize{};
+  const bool newSize = picture_.update(raster, fitToTerminal(size, cell_));
+  const bool fresh = !shown_ || again;
+  frame_ = fresh ? "\x1b[?1049h\x1b[?80h\x1b[?25l" : "\x1b[?25l";
+  if (newSize && !fresh) frame_ += "\x1b[2J";  // what the last size showed goes
   shown_ = true;
-  appendSixel(raster, frame_);
+  appendSixel(picture_.pixels(), picture_.width(), picture_.height(), frame_);
   output_.write(frame_);
 }
 

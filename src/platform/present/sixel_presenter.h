@@ -1,4 +1,5 @@
-// Plot mode as a sixel image at the top left of a terminal that shows sixel graphics.
+// Plot mode as a sixel image at the top left of a terminal that shows sixel graphics, at the
+// size that fits the terminal (terminal_picture.h); a new size clears the screen first.
 //
 // Sends: with the first frame (and the first after a stop) ESC[?1049h (the alternate screen) and
 // ESC[?80h (sixel scrolling off: the image sits at the top left and is clipped, never
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "display/presenter.h"
+#include "platform/present/terminal_picture.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
@@ -18,10 +20,6 @@ class SixelPresenter final : public Presenter {
  public:
   // `cell` is the size of a text cell in pixels (0 x 0 when unknown).
   SixelPresenter(TerminalOutput output, PixelSize cell) : output_(std::move(output)), cell_(cell) {}
-
-  // The terminal's pixel area holds 640 x 480 and one text row more. An area that no answer
-  // tells is taken to fit.
-  static bool fits(const TerminalSize& size, PixelSize cell);
 
   bool begin() override;
   void present(const Raster& raster, RowSpan changed) override;
@@ -33,6 +31,7 @@ class SixelPresenter final : public Presenter {
 
   TerminalOutput output_;
   PixelSize cell_;
+  TerminalPicture picture_;
   std::string frame_;
   bool shown_ = false;
 };

@@ -79,15 +79,14 @@ TEST(PresenterChoice, AForcedModeThatCannotWorkHereRefusesPlotMode) {
   redirected.requested = ScreenMode::kNone;
   EXPECT_TRUE(makePresenter(redirected)->begin());
 
-  PresenterSetup small = terminalSetup(ScreenMode::kSixel);
+  // A sixel terminal too small for 640 x 480 keeps sixel: the picture is scaled to fit it.
+  PresenterSetup small = terminalSetup(ScreenMode::kAuto);
   small.probe.cell = {10, 20};
-  small.terminal.size = [] { return TerminalSize{80, 24, {}}; };  // 800 x 480: no room
-  EXPECT_FALSE(makePresenter(small)->begin());
-  small.requested = ScreenMode::kAuto;
-  small.probe.sixel = true;  // auto falls through to the symbols view instead
+  small.probe.sixel = true;
+  small.terminal.size = [] { return TerminalSize{80, 24, {}}; };  // 800 x 460 for the picture
   auto chosen = makePresenter(small);
   ASSERT_TRUE(chosen->begin());
-  EXPECT_EQ(presenterName(*chosen), "symbols");
+  EXPECT_EQ(presenterName(*chosen), "sixel");
   chosen->end();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/present/presenter_test_raster.h"
 #include "platform/present/sixel_presenter.h"
+#include "platform/present/terminal_picture.h"
 #include "support/sixel_decoder.h"
 
 namespace gridlevs {
@@ -57,21 +58,23 @@ TEST(SixelEncoder, RegistersHoldThePaletteInPercentWithinOnePercent) {
   }
 }
 
-TEST(SixelPresenter, NeedsRoomForThePictureAndOneTextRow) {
+TEST(TerminalPicture, FitsTheCellsLessTheCursorRow) {
   const struct {
     TerminalSize size;
     PixelSize cell;
-    bool fits;
+    PictureFit fit;
   } rows[] = {
-      {{80, 31, {}}, {8, 16}, true},   // 640 x 496: 480 and one 16-pixel row
-      {{80, 30, {}}, {8, 16}, false},  // 640 x 480: the bottom row would be covered
-      {{79, 40, {}}, {8, 16}, false},  // 632 wide
-      {{120, 45, {}}, {6, 13}, true},  // xterm's 6 x 13 cells, 720 x 585
-      {{80, 24, {}}, {6, 13}, false},  // xterm's default size
-      {{80, 24, {}}, {}, true},        // nothing told: taken to fit
+      {{80, 31, {}}, {8, 16}, {640, 480, 1}},   // 640 x 480 and one 16-pixel row
+      {{80, 30, {}}, {8, 16}, {618, 464, 0}},   // the bottom row is the cursor's
+      {{79, 40, {}}, {8, 16}, {632, 474, 0}},   // 632 wide
+      {{120, 45, {}}, {6, 13}, {640, 480, 1}},  // xterm's 6 x 13 cells, 720 x 572
+      {{80, 24, {}}, {6, 13}, {398, 299, 0}},   // xterm -ti vt340 at its default size
+      {{220, 50, {}}, {6, 20}, {1280, 960, 2}},
+      {{80, 24, {1280, 768}}, {}, {640, 480, 1}},  // the window's pixels, less a row
+      {{80, 24, {}}, {}, {640, 480, 1}},           // nothing told: taken to fit
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(SixelPresenter::fits(row.size, row.cell), row.fits)
+    EXPECT_EQ(fitToTerminal(row.size, row.cell), row.fit)
         << row.size.columns << "x" << row.size.rows << " cells of " << row.cell.width << "x"
         << row.cell.height;
   }
@@ -93,9 +96,19 @@ TEST(SixelPresenter, TurnsSixelScrollingOffWhilePlotModeLasts) {
   EXPECT_EQ(writes[1], "\x1b[?80l\x1b[?25h\x1b[?1049l");
   EXPECT_EQ(restore, "\x1b[?80l\x1b[?1049l");
 
-  output.size = [] { return TerminalSize{80, 24, {}}; };
-  SixelPresenter small(output, {8, 16});
-  EXPECT_FALSE(small.begin());
+  // A terminal too small for 640 x 480: the picture scaled down to fit; a new size clears.
+  TerminalSize size{80, 24, {}};
+  output.size = [&] { return size; };
+  SixelPresenter small(output, {6, 13});
+  ASSERT_TRUE(small.begin());
+  small.present(Raster{}, {0, 480});
+  EXPECT_NE(writes.back().find("\x1bP0;1;0q\"1;1;398;299"), std::string::npos);
+  size = {120, 45, {}};
+  small.present(Raster{}, {0, 480});
+  EXPECT_NE(writes.back().find("\x1b[2J\x1bP0;1;0q\"1;1;640;480"), std::string::npos);
+  size = {220, 80, {}};
+  small.present(Raster{}, {0, 480});
+  EXPECT_NE(writes.back().find("\"1;1;1280;960"), std::string::npos);
 }
 
 }  // namespace

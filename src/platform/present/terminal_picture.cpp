@@ -1,0 +1,30 @@
+#include "platform/present/terminal_picture.h"
+
+namespace gridlevs {
+
+PictureFit fitToTerminal(const TerminalSize& size, PixelSize cell) {
+  const PictureFit whole{Raster::kWidth, Raster::kHeight, 1};
+  PixelSize area;
+  if (cell.known() && size.columns > 0 && size.rows > 1) {
+    area = {cell.width * size.columns, cell.height * (size.rows - 1)};
+  } else if (size.pixels.known() && size.rows > 1) {
+    area = {size.pixels.width, size.pixels.height - size.pixels.height / size.rows};
+  }
+  if (!area.known()) return whole;
+  return fitPicture(area.width, area.height);
+}
+
+bool TerminalPicture::update(const Raster& raster, const PictureFit& fit) {
+  const bool changed = first_ || fit != fit_;
+  first_ = false;
+  fit_ = fit;
+  raster_ = &raster;
+  if (fit.factor != 1) scalePicture(raster, fit.width, fit.height, scaled_);
+  return changed;
+}
+
+const std::uint8_t* TerminalPicture::pixels() const {
+  return fit_.factor == 1 ? raster_->pixels.data() : scaled_.pixels.data();
+}
+
+}  // namespace gridlevs

@@ -1,0 +1,35 @@
+// The picture as a pixel-capable terminal shows it: at 1x where the terminal's pixel area holds
+// 640 x 480, doubled where it holds twice that, else scaled down to fit (every pixel that is not
+// background kept, picture_scale.h). The area is the text cells' pixels less the last row, where
+// the cursor stands; one that no answer tells is taken to hold the picture at 1x.
+#pragma once
+
+#include <cstdint>
+
+#include "display/raster.h"
+#include "platform/present/picture_scale.h"
+#include "platform/terminal/terminal_output.h"
+
+namespace gridlevs {
+
+// The fit for a terminal of `size` whose cells are `cell` pixels (0 x 0 when unknown).
+PictureFit fitToTerminal(const TerminalSize& size, PixelSize cell);
+
+class TerminalPicture {
+ public:
+  // Makes the picture of `raster` for `fit`; true when the fit differs from the last call's
+  // (what was shown before may stand out round the new picture: clear first).
+  bool update(const Raster& raster, const PictureFit& fit);
+
+  const std::uint8_t* pixels() const;
+  int width() const { return fit_.width; }
+  int height() const { return fit_.height; }
+
+ private:
+  PictureFit fit_;
+  bool first_ = true;
+  const Raster* raster_ = nullptr;
+  ScaledPicture scaled_;
+};
+
+}  // namespace gridlevs
