@@ -283,7 +283,9 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   std::exception_ptr pollError;
   {
     std::unique_lock lock(mutex);
-    for (bool first = true; running > 0; first = false) {
+    // `running` is counted down by the workers, under the lock.
+    for (bool first = true;; first = false) {
+      if (running == 0) break;
       if (!first) finished.wait_for(lock, std::chrono::milliseconds(5));
       if (!poll_ || pollError) continue;
       lock.unlock();
