@@ -13,6 +13,15 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 
+// Terminals whose name (the version report, ESC P > | name ESC \) says they show OSC 1337
+// inline images but not kitty's graphics.
+bool inlineImageTerminal(std::string_view name) {
+  for (std::string_view known : {"iTerm2", "WezTerm", "mintty"}) {
+    if (name.starts_with(known)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& keys) {
@@ -36,6 +45,16 @@ bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& 
       if (keysPart.find("i=31") != std::string_view::npos && message.starts_with("OK")) {
         result.kitty = true;
       }
+      i = close + 2;
+      continue;
+    }
+    if (input[i + 1] == 'P' && i + 3 < input.size() && input[i + 2] == '>' && input[i + 3] == '|') {
+      const std::size_t close = input.find("\x1b\\", i + 4);
+      if (close == std::string_view::npos) {  // cut short: not an answer (yet)
+        keys.append(input.substr(i));
+        break;
+      }
+      if (inlineImageTerminal(input.substr(i + 4, close - (i + 4)))) result.inlineImages = true;
       i = close + 2;
       continue;
     }

@@ -4,8 +4,10 @@
 // Sent: ESC _ G i=31,s=1,v=1,a=q,t=d,f=24;AAAA ESC \   kitty graphics query (a 1 x 1 image)
 //       ESC [ 14 t                                    text area size in pixels
 //       ESC [ 16 t                                    cell size in pixels
+//       ESC [ > q                                     the terminal's name and version
 //       ESC [ c                                       primary device attributes (DA1)
-// Answers: ESC _ G i=31;OK ESC \, ESC [ 4 ; h ; w t, ESC [ 6 ; h ; w t, ESC [ ? p ; p ... c.
+// Answers: ESC _ G i=31;OK ESC \, ESC [ 4 ; h ; w t, ESC [ 6 ; h ; w t, ESC P > | name ESC \,
+// ESC [ ? p ; p ... c.
 #pragma once
 
 #include <chrono>
@@ -17,17 +19,18 @@
 namespace gridlevs {
 
 struct ProbeResult {
-  bool probed = false;       // the queries were sent
-  bool answered = false;     // the device attributes came back before the timeout
-  bool multiplexer = false;  // inside tmux or screen: no terminal graphics assumed
-  bool kitty = false;        // the kitty graphics query was answered OK before DA1
-  bool sixel = false;        // DA1 lists 4
-  PixelSize textArea;        // CSI 14 t
-  PixelSize cell;            // CSI 16 t
+  bool probed = false;        // the queries were sent
+  bool answered = false;      // the device attributes came back before the timeout
+  bool multiplexer = false;   // inside tmux or screen: no terminal graphics assumed
+  bool kitty = false;         // the kitty graphics query was answered OK before DA1
+  bool sixel = false;         // DA1 lists 4
+  bool inlineImages = false;  // the name is one of a terminal that shows OSC 1337 images
+  PixelSize textArea;         // CSI 14 t
+  PixelSize cell;             // CSI 16 t
 };
 
 inline constexpr std::string_view kProbeQuery =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[c";
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[>q\x1b[c";
 
 // Takes the answers to kProbeQuery out of `input` (bytes read from the terminal so far) and puts
 // what they say into `result`. Everything else stays in `keys`, in order: keys typed meanwhile.

@@ -75,6 +75,28 @@ TEST(GraphicsProbe, TakesTheAnswersOutOfTheInput) {
   }
 }
 
+TEST(GraphicsProbe, TheVersionReportNamesTerminalsWithInlineImages) {
+  const struct {
+    std::string input;
+    bool inlineImages;
+    std::string keys;
+  } rows[] = {
+      {"\x1bP>|iTerm2 3.5.0\x1b\\\x1b[?62;4c", true, ""},
+      {"\x1bP>|WezTerm 20240203-110809-5046fc22\x1b\\\x1b[?65;4;6;18;22c", true, ""},
+      {"\x1bP>|mintty 3.6.4\x1b\\\x1b[?64;1;2;4;6;9c", true, ""},
+      {"\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6c", false, ""},
+      {"x\x1bP>|kitty(0.26.5)\x1b\\y\x1b[?62;c", false, "xy"},
+      {"\x1bP>|iTerm2", false, "\x1bP>|iTerm2"},  // cut short: no answer yet
+  };
+  for (const auto& row : rows) {
+    ProbeResult result;
+    std::string keys;
+    takeProbeAnswers(row.input, result, keys);
+    EXPECT_EQ(result.inlineImages, row.inlineImages) << row.input;
+    EXPECT_EQ(keys, row.keys) << row.input;
+  }
+}
+
 TEST(GraphicsProbe, CellSizeFromTheBestSourceThereIs) {
   ProbeResult probe;
   EXPECT_EQ(cellPixels(probe, {80, 24, {}}), (PixelSize{}));
