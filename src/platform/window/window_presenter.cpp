@@ -11,6 +11,7 @@
 
 #include "platform/present/picture_scale.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/x11_connection.h"
 
 namespace gridlevs {
 
@@ -108,6 +109,7 @@ bool WindowPresenter::begin() {
     close();
     return false;
   }
+  watchX11Connection(window_);
   argb_.fill(kArgb[0]);
   raster_.pixels.fill(0);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), Raster::kWidth * 4);
@@ -117,7 +119,7 @@ bool WindowPresenter::begin() {
 }
 
 void WindowPresenter::present(const Raster& raster, RowSpan changed) {
-  if (!isOpen() || changed.empty()) return;
+  if (!isOpen() || changed.empty() || x11WindowLost()) return;
   const int first = std::max(changed.first, 0);
   const int last = std::min(changed.last, Raster::kHeight);
   for (int y = first; y < last; ++y) {
@@ -206,6 +208,9 @@ void WindowPresenter::pump(std::deque<Key>& keys) {
           redraw = true;
         }
         break;
+      case SDL_SYSWMEVENT:
+        noteX11Event(event.syswm.msg);
+        break;
       case SDL_QUIT:  // comes with the close of the last window; on its own, it asks to end
         if (!closed) keys.push_back({KeyCode::kBreak});
         closed = true;
@@ -213,6 +218,11 @@ void WindowPresenter::pump(std::deque<Key>& keys) {
       default:
         break;
     }
+  }
+  if (x11WindowLost() && !closed) {
+    // The connection broke or the window was destroyed by someone else: as if it was closed.
+    keys.push_back({KeyCode::kBreak});
+    closed = true;
   }
   if (closed) {
     // The user is done: the window goes at once, the break ends the run without a key wait
@@ -229,6 +239,15 @@ void WindowPresenter::end() {
 }
 
 void WindowPresenter::close() {
+  if (x11WindowLost()) {
+    // Nothing can be asked of a broken connection: the objects are left as they are.
+    small_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    videoStarted_ = false;
+    return;
+  }
   if (small_ != nullptr) SDL_DestroyTexture(small_);
   small_ = nullptr;
   smallSize_ = {};

@@ -138,6 +138,14 @@ class Run:
         while time.monotonic() < deadline:
             self._read(min(0.01, max(0.0, deadline - time.monotonic())))
 
+    def wait_raw(self, timeout=10):
+        """Until the program has put the terminal into raw mode (echo off)."""
+        deadline = time.monotonic() + timeout
+        while termios.tcgetattr(self.slave)[3] & termios.ECHO:
+            if time.monotonic() > deadline:
+                raise Failure("the terminal never went into raw mode")
+            self.pump(0.02)
+
     # Input and signals -----------------------------------------------------------------------
 
     def send(self, data):
