@@ -408,6 +408,11 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
   if (!levels && (count < 3 || count > 200)) levelLine += " (--levels=N rescales for about N)";
   if (high == low) levelLine += "; every value is the same, no contour crosses them";
   say.push_back(levelLine);
+  if (grid.rows == 1 || grid.cols == 1) {
+    say.push_back(
+        "a grid of one row or one column cannot be laid out: the program will report "
+        "Division by zero");
+  }
   return file;
 }
 

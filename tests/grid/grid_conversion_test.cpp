@@ -201,9 +201,12 @@ TEST(GridConversion, LevelsRescaleSoThatAboutThatManyCrossTheData) {
     EXPECT_FLOAT_EQ(h.headerValue5 * loaded.value(1, 1) + h.headerValue6, high / 4);
   }
   SourceGrid offset{1, 2, {100, 104}, "test"};
-  const Grid loaded = loadWritten(writeGridFile(offset, 2).text);
+  const GridFile file = writeGridFile(offset, 2);
+  const Grid loaded = loadWritten(file.text);
   EXPECT_EQ(loaded.header().headerValue5, 1);
   EXPECT_EQ(loaded.header().headerValue6, 100);
+  // One row: written, with a warning that the map cannot be drawn.
+  EXPECT_NE(file.summary.back().find("Division by zero"), std::string::npos);
 }
 
 TEST(GridConversion, UnwritableGridsSayWhy) {
