@@ -18,11 +18,13 @@ esac
 packages=(build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libgdal-dev)
 if [ "$set_name" = test ]; then
   # Formatting, the fuzzers' compiler, the test and benchmark libraries, the terminals and the
-  # display the end-to-end tests drive, picture tools, GDAL's own tools and R (real datasets),
+  # display the end-to-end tests drive, picture tools, GDAL's own tools, R and matplotlib's
+  # sample data (real datasets),
   # and the browser tests' browser and node.
   packages+=(
     clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
     python3 tmux xvfb xterm mlterm kitty xdotool imagemagick gdal-bin r-base-core
+    python-matplotlib-data
     chromium nodejs
   )
   # npm comes with some builds of nodejs: the Debian package only where the command is missing.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rasters through GDAL: a GeoTIFF and a NetCDF file made from an ESRI ASCII grid with GDAL's own
 # gdal_translate convert to the same grid file as the text grid; and a real dataset, R's volcano
-# (Maunga Whau), as a GeoTIFF through the converter and --batch to the expected picture.
+# (Maunga Whau), and matplotlib's sample DEM of the Jacksboro fault (344 x 403, reduced), each as
+# a GeoTIFF through the converter and --batch to the expected picture.
 set -uo pipefail
 : "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
 command -v gdal_translate >/dev/null || { echo "skipped: gdal_translate (gdal-bin) is missing"; exit 77; }
@@ -61,6 +62,29 @@ if command -v Rscript >/dev/null && command -v compare >/dev/null; then
   [ "$differing" = "0" ] || { echo "FAIL: the volcano: $differing pixels differ"; fail=1; }
 else
   echo "note: Rscript or ImageMagick missing: the volcano is left out"
+fi
+
+dem=/usr/share/matplotlib/mpl-data/sample_data/jacksboro_fault_dem.npz
+if [ -f "$dem" ] && command -v compare >/dev/null; then
+  # The elevations (little-endian 16-bit, north row first) out of the NumPy archive, with an ENVI
+  # header for GDAL.
+  python3 - "$dem" <<'PY' || exit 1
+import struct, sys, zipfile
+data = zipfile.ZipFile(sys.argv[1]).read("elevation.npy")
+header = struct.unpack("<H", data[8:10])[0]
+assert b"'shape': (344, 403)" in data[10:10 + header] and b"<i2" in data[10:10 + header]
+open("dem.raw", "wb").write(data[10 + header:])
+open("dem.hdr", "w").write("ENVI\nsamples = 403\nlines = 344\nbands = 1\nheader offset = 0\n"
+                           "data type = 2\ninterleave = bsq\nbyte order = 0\n")
+PY
+  gdal_translate -q -of GTiff dem.raw dem.tif || exit 1
+  "$GRIDLEVS" --convert=dem.tif DEM.CSV --levels=15 2>err || { echo "FAIL: dem.tif: $(cat err)"; fail=1; }
+  grep -q "reduced to 118 x 138 by block averages" err || { echo "FAIL: DEM reduction: $(cat err)"; fail=1; }
+  "$GRIDLEVS" --batch=maps DEM.CSV >/dev/null
+  differing=$(compare -metric AE maps/DEM.png "$GRIDLEVS_SOURCE_DIR/tests/data/pictures/jacksboro-dem-levels-15.png" null: 2>&1)
+  [ "$differing" = "0" ] || { echo "FAIL: the Jacksboro DEM: $differing pixels differ"; fail=1; }
+else
+  echo "note: matplotlib's sample data (python-matplotlib-data) missing: the DEM is left out"
 fi
 
 [ "$fail" -eq 0 ] && echo "convert rasters: all passed"
