@@ -29,12 +29,16 @@ TEST(ExtendedTwinTest, BothTypesDrawTheSamePictures) {
     pictures = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
   }
   int differing = 0;
-  // Past the stored pictures' numbers, so that these are others.
-  for (std::uint32_t index = 1'000'000; index < 1'000'000 + pictures; ++index) {
+  const auto compare = [&](std::uint32_t index) {
     if (extendedPictureDigest(index) != gridlevs_portable::extendedPictureDigest(index)) {
       ADD_FAILURE() << "picture " << index << " differs";
-      if (++differing == 20) break;
+      ++differing;
     }
+  };
+  // The stored pictures (tests/data/extended-pictures.tsv), then as many others.
+  for (std::uint32_t index = 0; index < 1500 && differing < 20; ++index) compare(index);
+  for (std::uint32_t index = 1'000'000; index < 1'000'000 + pictures && differing < 20; ++index) {
+    compare(index);
   }
   RecordProperty("pictures", std::to_string(pictures));
 }
