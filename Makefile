@@ -9,10 +9,11 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 ARM64_BUILD ?= build-arm64
 WASM_BUILD ?= build-wasm
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 
 .PHONY: run test deps deps-run build-program build build-asan check-format fuzz bench install clean \
-  build-arm64 arm64-test build-wasm wasm-test
+  build-arm64 arm64-test build-wasm wasm-test web
 
 run: deps-run build-program
 	cd samples && ../$(BUILD)/gridlevs $(ARGS)
@@ -61,6 +62,13 @@ build-wasm:
 wasm-test: build-wasm
 	cd $(WASM_BUILD) && NODE_PATH=/usr/share/nodejs ctest --output-on-failure -j $(JOBS)
 
+# The browser page: index.html, the program as JavaScript and WebAssembly, the samples, in
+# $(WEB_BUILD)/page (serve that folder, or open its index.html).
+web: deps
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target gridlevs_page
+
 check-format:
 	@scripts/check-format.sh
 
@@ -78,4 +86,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD) $(WEB_BUILD)

@@ -8,6 +8,7 @@
 
 #include "base/run_time_error.h"
 #include "display/font.h"
+#include "display/glyph_cells.h"
 #include "display/pixel_mask.h"
 
 namespace gridlevs {
@@ -36,13 +37,6 @@ struct RasterSink {
     for (int y = yFirst; y <= yLast; ++y) raster.at(x, y) = colour;
   }
 };
-
-int cellLeft(int column) {
-  return kGlyphWidth * (column - 1);
-}
-int cellTop(int row) {
-  return kGlyphHeight * (row - 1);
-}
 
 }  // namespace
 
@@ -188,15 +182,7 @@ bool ScreenDisplay::validCell(int row, int column) const {
 }
 
 void ScreenDisplay::paintGlyph(int row, int column, std::uint8_t code) {
-  const Glyph& glyph = kGlyphs8x16[code];
-  const int left = cellLeft(column);
-  const int top = cellTop(row);
-  for (int y = 0; y < kGlyphHeight; ++y) {
-    std::uint8_t* pixel = &raster_.at(left, top + y);
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      pixel[x] = (glyph[y] & (0x80 >> x)) != 0 ? kTextColour : kBlankColour;
-    }
-  }
+  gridlevs::paintGlyph(raster_, row, column, code, kTextColour, kBlankColour);
 }
 
 void ScreenDisplay::putGlyph(int row, int column, std::uint8_t code) {
@@ -230,11 +216,7 @@ void ScreenDisplay::scrollTextArea(int top, int bottom) {
     return;
   }
   if (top < 1 || bottom > kPlotCellRows || top > bottom) return;
-  const std::size_t rowBytes = Raster::kWidth * kGlyphHeight;
-  std::uint8_t* first = &raster_.at(0, cellTop(top));
-  std::uint8_t* last = &raster_.at(0, cellTop(bottom));
-  std::copy(first + rowBytes, last + rowBytes, first);
-  std::fill(last, last + rowBytes, kBlankColour);
+  scrollCellRows(raster_, top, bottom, kBlankColour);
   markRows(cellTop(top), cellTop(bottom + 1));
 }
 
@@ -247,24 +229,15 @@ void ScreenDisplay::blankCells(int row, int column, int count) {
   const int first = std::max(column, 1);
   const int end = std::min(column + count, kPlotCellColumns + 1);  // one past the last cell
   if (row < 1 || row > kPlotCellRows || first >= end) return;
-  for (int y = cellTop(row); y < cellTop(row + 1); ++y) {
-    std::uint8_t* start = &raster_.at(cellLeft(first), y);
-    std::fill(start, start + kGlyphWidth * (end - first), kBlankColour);
-  }
+  fillCells(raster_, row, first, end, kBlankColour);
   markRows(cellTop(row), cellTop(row + 1));
 }
 
 void ScreenDisplay::invertCursor(const ShownCursor& cursor) {
   const Glyph& shape =
       cursor.shape == CursorShape::kInsert ? kGlyphs8x16[kInsertCursorGlyph] : kWholeCell;
-  const int left = cellLeft(cursor.column);
+  invertCell(raster_, cursor.row, cursor.column, shape, kTextColour);
   const int top = cellTop(cursor.row);
-  for (int y = 0; y < kGlyphHeight; ++y) {
-    std::uint8_t* pixel = &raster_.at(left, top + y);
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      if ((shape[y] & (0x80 >> x)) != 0) pixel[x] ^= kTextColour;
-    }
-  }
   markRows(top, top + kGlyphHeight);
 }
 

@@ -1,0 +1,306 @@
+// The page around the program: it hands the browser's keys to the program, shows the pictures
+// the program draws on the canvas, puts the user's grid files into the program's folder, saves
+// the picture as a PNG, and starts the program again after a run has ended.
+'use strict';
+
+const gridlevsPage = (() => {
+  const folder = '/grids';
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const status = document.getElementById('status');
+  const againButton = document.getElementById('again');
+  const fileList = document.getElementById('file-list');
+
+  const userFiles = new Map();  // name -> bytes: given to every run of this page
+  let createModule = null;
+  let program = null;           // the running program's module, null between runs
+  let palette = null;           // 16 x [r, g, b]
+  let image = null;             // the canvas's picture as RGBA
+  let wakeProgram = null;       // resolves the program's wait for keys
+  let audio = null;
+
+  // What the tests and the timings read.
+  const state = {
+    phase: 'loading',  // loading, running, ended, failed
+    waiting: false,    // the program waits for a key
+    waits: 0,          // how many times it began to wait
+    keys: 0,           // keys handed to the program
+    keysAtWait: 0,     // keys handed over when it last began to wait: all of them read
+    beeps: 0,
+    mode: 'text',      // what the canvas shows: text (640 x 400) or plot (640 x 480)
+    exitStatus: null,
+    loadStart: performance.now(),
+    firstWait: null,   // ms from the start of the page to the first key wait
+    lastKeyTime: null,
+    lastWaitTime: null,
+  };
+
+  function fitCanvas() {
+    const room = Math.min((window.innerWidth - 32) / 640, (window.innerHeight - 150) / 480);
+    const factor = Math.max(1, Math.floor(room));
+    canvas.style.width = `${640 * factor}px`;
+    canvas.style.height = `${canvas.height * factor}px`;
+  }
+
+  // The snapshot: the plot-mode picture as the program last presented it, the run's final
+  // picture included, on a canvas of its own.
+  let snapshot = null;
+
+  function paint(target, pixels, first, last) {
+    const rgba = target.image.data;
+    for (let i = first * 640, end = last * 640; i < end; ++i) {
+      const colour = palette[pixels[i] & 15];
+      const j = i * 4;
+      rgba[j] = colour[0];
+      rgba[j + 1] = colour[1];
+      rgba[j + 2] = colour[2];
+      rgba[j + 3] = 255;
+    }
+    target.context.putImageData(target.image, 0, 0, 0, first, 640, last - first);
+  }
+
+  function showPicture(target, pixels, height, first, last) {
+    if (target === 1) {
+      if (snapshot === null) {
+        const offscreen = document.createElement('canvas');
+        offscreen.width = 640;
+        offscreen.height = 480;
+        const offContext = offscreen.getContext('2d', { alpha: false });
+        snapshot = { canvas: offscreen, context: offContext, image: offContext.createImageData(640, 480) };
+      }
+      paint(snapshot, pixels, first, last);
+      return;
+    }
+    if (canvas.height !== height || image === null) {
+      canvas.height = height;
+      image = context.createImageData(640, height);
+      first = 0;
+      last = height;
+      state.mode = height === 480 ? 'plot' : 'text';
+      fitCanvas();
+    }
+    paint({ context, image }, pixels, first, last);
+  }
+
+  // The run's final screen: the last picture of plot mode, as the snapshot holds it.
+  function showFinalScreen() {
+    if (snapshot === null) return;
+    if (canvas.height !== 480) {
+      canvas.height = 480;
+      state.mode = 'plot';
+      fitCanvas();
+    }
+    context.drawImage(snapshot.canvas, 0, 0);
+  }
+
+  function beep() {
+    state.beeps += 1;
+    try {
+      audio = audio || new AudioContext();
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.frequency.value = 800;
+      gain.gain.value = 0.1;
+      tone.connect(gain).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.12);
+    } catch (e) {
+      // No sound here; the beep is counted all the same.
+    }
+  }
+
+  function keysArrived() {
+    const now = performance.now();
+    if (state.firstWait === null) state.firstWait = now - state.loadStart;
+    state.lastWaitTime = now;
+    state.waits += 1;
+    state.keysAtWait = state.keys;
+    state.waiting = true;
+    return new Promise((resolve) => {
+      wakeProgram = resolve;
+    });
+  }
+
+  function wake() {
+    if (wakeProgram === null) return;
+    const resolve = wakeProgram;
+    wakeProgram = null;
+    state.waiting = false;
+    resolve();
+  }
+
+  function finished(exitStatus) {
+    state.exitStatus = exitStatus;
+    state.phase = 'ended';
+    state.waiting = false;
+    wakeProgram = null;
+    program = null;
+    showFinalScreen();
+    status.textContent = snapshot === null ? 'The run has ended.' : 'The run has ended: save the picture, or run again.';
+    againButton.hidden = false;
+    againButton.focus();
+  }
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+           (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0);
+  }
+
+  function onKey(event) {
+    if (program === null || event.isComposing || event.metaKey) return;
+    if (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) {
+      if (event.target !== canvas) canvas.focus();
+    }
+    state.lastKeyTime = performance.now();
+    // Exports are called directly: ccall takes a call made while the program waits for one
+    // that waits itself.
+    const texts = program._gridlevs_page_key_texts();
+    program.stringToUTF8(event.key, texts, 64);
+    program.stringToUTF8(event.code, texts + 64, 64);
+    const taken = program._gridlevs_page_key(modifiers(event));
+    if (taken) {
+      state.keys += 1;
+      event.preventDefault();
+      wake();
+    }
+  }
+
+  function sendBreak() {
+    if (program === null) return;
+    program._gridlevs_page_break();
+    state.keys += 1;
+    wake();
+    canvas.focus();
+  }
+
+  function listFiles() {
+    const names = new Set();
+    if (program !== null) {
+      for (const name of program.FS.readdir(folder)) if (name !== '.' && name !== '..') names.add(name);
+    }
+    for (const name of userFiles.keys()) names.add(name);
+    fileList.textContent = [...names].sort().join('  ');
+  }
+
+  function putFile(name, bytes) {
+    userFiles.set(name, bytes);
+    if (program !== null) program.FS.writeFile(`${folder}/${name}`, bytes);
+    listFiles();
+  }
+
+  async function addFiles(files) {
+    for (const file of files) {
+      putFile(file.name, new Uint8Array(await file.arrayBuffer()));
+    }
+    status.textContent = `Added ${[...files].map((f) => f.name).join(', ')}: type the name at the prompt.`;
+    canvas.focus();
+  }
+
+  // The snapshot once plot mode has shown a picture, else the screen as it stands.
+  function savePicture() {
+    (snapshot === null ? canvas : snapshot.canvas).toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = 'gridlevs.png';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  async function run() {
+    state.phase = 'loading';
+    state.waiting = false;
+    state.exitStatus = null;
+    againButton.hidden = true;
+    status.textContent = 'Loading…';
+    image = null;
+    snapshot = null;
+    const config = {
+      page: { showPicture, beep, keysArrived, finished },
+      noExitRuntime: false,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      preRun: [(module) => {
+        for (const [name, bytes] of userFiles) module.FS.writeFile(`${folder}/${name}`, bytes);
+        module.FS.chdir(folder);
+      }],
+    };
+    if (window.gridlevsWasmBinary) config.wasmBinary = window.gridlevsWasmBinary;
+    // The module is the config object itself; the program starts right after this and draws
+    // before its first wait, so everything it calls must be ready here.
+    config.onRuntimeInitialized = () => {
+      program = config;
+      if (palette === null) {
+        const at = config._gridlevs_page_palette();
+        palette = [];
+        for (let i = 0; i < 16; ++i) palette.push([...config.HEAPU8.subarray(at + 3 * i, at + 3 * i + 3)]);
+      }
+      state.phase = 'running';
+      status.textContent = 'Running: type at the prompt.';
+      listFiles();
+    };
+    try {
+      await createModule(config);
+    } catch (error) {
+      state.phase = 'failed';
+      status.textContent = `The program could not be started here: ${error}`;
+      throw error;
+    }
+  }
+
+  function start(create) {
+    createModule = create;
+    window.addEventListener('resize', fitCanvas);
+    document.addEventListener('keydown', onKey);
+    document.getElementById('break').addEventListener('click', sendBreak);
+    document.getElementById('save').addEventListener('click', savePicture);
+    againButton.addEventListener('click', () => {
+      run();
+      canvas.focus();
+    });
+    const input = document.getElementById('file-input');
+    input.addEventListener('change', () => {
+      addFiles(input.files);
+      input.value = '';
+    });
+    const zone = document.body;
+    zone.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      document.getElementById('drop-zone').classList.add('dropping');
+    });
+    zone.addEventListener('dragleave', () => document.getElementById('drop-zone').classList.remove('dropping'));
+    zone.addEventListener('drop', (event) => {
+      event.preventDefault();
+      document.getElementById('drop-zone').classList.remove('dropping');
+      if (event.dataTransfer && event.dataTransfer.files.length > 0) addFiles(event.dataTransfer.files);
+    });
+    fitCanvas();
+    canvas.focus();
+    return run();
+  }
+
+  // The code page 437 byte of a text cell while the program runs (tests).
+  function cell(row, column) {
+    return program === null ? 0 : program._gridlevs_page_cell(row, column);
+  }
+
+  // The RGB bytes of the screen's canvas or of the snapshot, in base64 (tests).
+  function rgb(which) {
+    const source = which === 'snapshot' ? snapshot.canvas : canvas;
+    const data = source.getContext('2d').getImageData(0, 0, source.width, source.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 4) {
+      binary += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    }
+    return btoa(binary);
+  }
+
+  // A file put into the program's folder as the file input does it (tests).
+  function addFile(name, latin1) {
+    putFile(name, Uint8Array.from(latin1, (c) => c.charCodeAt(0)));
+  }
+
+  return { start, state, cell, rgb, addFile, run };
+})();

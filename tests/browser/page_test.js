@@ -1,0 +1,394 @@
+// The page in headless Chromium against the native program: the same runs give the same pictures,
+// pixel for pixel, and the same text cells. Run by tests/e2e/browser_page_test.sh with
+// GRIDLEVS_PAGE_DIR (the built page), GRIDLEVS (the native binary) and GRIDLEVS_SOURCE_DIR.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawn, execFileSync } = require('child_process');
+const chromium = require('./chromium.js');
+
+const pageDir = process.env.GRIDLEVS_PAGE_DIR;
+const nativeBinary = process.env.GRIDLEVS;
+const sourceDir = process.env.GRIDLEVS_SOURCE_DIR;
+const samples = path.join(sourceDir, 'samples');
+
+// --- the native program ---
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+async function waitFor(condition, what, ms = 20000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = condition();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(20);
+  }
+}
+
+// The RGB bytes of a PNG file.
+function rgbOfPng(file) {
+  return execFileSync('convert', [file, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+}
+
+// Runs the native program in `dir` with --screen=none and a snapshot, answering each of
+// `answers` once the program waits for it; returns the snapshot's RGB after each answer but the
+// last (the picture at the prompt that follows it) and at the end.
+async function nativeSnapshots(dir, answers) {
+  const snapshot = path.join(dir, 'native.png');
+  fs.rmSync(snapshot, { force: true });
+  const child = spawn(nativeBinary, ['--screen=none', `--snapshot=${snapshot}`], {
+    cwd: dir,
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  let transcript = '';
+  child.stdout.on('data', (data) => {
+    transcript += data;
+  });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  const pictures = [];
+  let inode = null;
+  for (const [i, answer] of answers.entries()) {
+    child.stdin.write(`${answer}\r`);
+    if (i === answers.length - 1) break;
+    // The snapshot is replaced (a new file) each time the program waits in plot mode.
+    await waitFor(() => {
+      try {
+        const now = fs.statSync(snapshot).ino;
+        return now !== inode ? now : null;
+      } catch {
+        return null;
+      }
+    }, `the native snapshot after ${answer}`).then((now) => {
+      inode = now;
+    });
+    await waitFor(() => transcript.endsWith('? '), 'the native prompt');
+    pictures.push(rgbOfPng(snapshot));
+  }
+  child.stdin.end();
+  await exited;
+  pictures.push(rgbOfPng(snapshot));
+  return { pictures, transcript };
+}
+
+// --- the page ---
+
+let server = null;
+let baseUrl = null;
+let browser = null;
+
+test.before(async () => {
+  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], {
+    cwd: pageDir,
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  let output = '';
+  server.stdout.on('data', (data) => {
+    output += data;
+  });
+  const port = await waitFor(() => (output.match(/port (\d+)/) || [])[1], 'the file server');
+  baseUrl = `http://127.0.0.1:${port}/`;
+  browser = await chromium.launch();
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+});
+
+async function openPage() {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.setViewport({ width: 1400, height: 1150 });
+  await page.goto(`${baseUrl}index.html`);
+  await waitForKeyWait(page);
+  return page;
+}
+
+// Until the program has read every key it was given and waits for the next.
+async function waitForKeyWait(page) {
+  try {
+    await page.waitForFunction(
+      () => gridlevsPage.state.phase === 'running' && gridlevsPage.state.waiting &&
+            gridlevsPage.state.keysAtWait === gridlevsPage.state.keys, { timeout: 30000 });
+  } catch (error) {
+    const rows = [];
+    for (let row = 1; row <= 6; ++row) rows.push(await textRow(page, row));
+    const state = await page.evaluate(() => JSON.stringify(gridlevsPage.state));
+    throw new Error(`no key wait: ${state}\n${rows.join('\n')}\n${page.errors.join('\n')}`);
+  }
+}
+
+// Types the answer and Enter, and waits until the program waits for the next key.
+async function answer(page, text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  await waitForKeyWait(page);
+}
+
+async function ended(page) {
+  await page.waitForFunction(() => gridlevsPage.state.phase === 'ended', { timeout: 30000 });
+}
+
+// The RGB bytes of what the canvas holds: the screen, or the snapshot.
+async function pageRgb(page, which = 'screen') {
+  const base64 = await page.evaluate((w) => gridlevsPage.rgb(w), which);
+  return Buffer.from(base64, 'base64');
+}
+
+function assertSamePicture(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: the picture's size`);
+  const i = actual.findIndex((byte, k) => byte !== expected[k]);
+  if (i >= 0) {
+    const pixel = Math.floor(i / 3);
+    assert.fail(`${what}: pixel (${pixel % 640}, ${Math.floor(pixel / 640)}) differs`);
+  }
+}
+
+async function textRow(page, row) {
+  return page.evaluate((r) => {
+    let text = '';
+    for (let c = 1; c <= 80; ++c) text += String.fromCharCode(gridlevsPage.cell(r, c));
+    return text.replace(/ +$/, '');
+  }, row);
+}
+
+function workDir() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlevs-page-'));
+  for (const name of fs.readdirSync(samples)) fs.copyFileSync(path.join(samples, name), path.join(dir, name));
+  return dir;
+}
+
+test('TEST.CSV, M and E: the screen at each prompt and the final picture are the native ones', async () => {
+  const dir = workDir();
+  const native = await nativeSnapshots(dir, ['TEST.CSV', 'M', 'E']);
+  const page = await openPage();
+  assert.equal(await textRow(page, 1), "SAMPLE DATA IS ' TEST.CSV '");
+  assert.equal(await textRow(page, 2), 'ENTER FILE NAME ?');
+
+  await answer(page, 'TEST.CSV');
+  assert.equal(await page.evaluate(() => gridlevsPage.state.mode), 'plot');
+  assertSamePicture(await pageRgb(page), native.pictures[0], 'the map at the prompt');
+  // What the browser shows: the canvas scaled by a whole factor, each pixel a square of it.
+  const factor = await page.evaluate(() => document.getElementById('screen').clientWidth / 640);
+  assert.ok(Number.isInteger(factor) && factor >= 1, `scale ${factor}`);
+  const shot = path.join(dir, 'shot.png');
+  await (await page.$('#screen')).screenshot({ path: shot });
+  const scaled = rgbOfPng(shot);
+  const sampled = Buffer.alloc(640 * 480 * 3);
+  for (let y = 0; y < 480; ++y) {
+    for (let x = 0; x < 640; ++x) {
+      scaled.copy(sampled, (y * 640 + x) * 3, ((y * factor) * 640 * factor + x * factor) * 3,
+                  ((y * factor) * 640 * factor + x * factor) * 3 + 3);
+    }
+  }
+  assertSamePicture(sampled, native.pictures[0], 'the screenshot of the map');
+
+  await answer(page, 'M');
+  assertSamePicture(await pageRgb(page), native.pictures[1], 'the map drawn again');
+
+  await page.keyboard.type('E');
+  await page.keyboard.press('Enter');
+  await ended(page);
+  assertSamePicture(await pageRgb(page, 'snapshot'), native.pictures[2], 'the final picture');
+  assertSamePicture(await pageRgb(page), native.pictures[2], 'the final screen');
+  assert.equal(await page.evaluate(() => document.getElementById('again').hidden), false);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
+
+// --- the native program in a terminal, for the text cells ---
+
+// The native program's screen in an 80 x 25 tmux pane after `keys` (tmux key names), once the
+// screen shows `until`.
+async function nativeTerminalScreen(dir, steps) {
+  const socket = `gridlevs-page-${process.pid}`;
+  const tmux = (...args) => execFileSync('tmux', ['-L', socket, ...args], { encoding: 'utf8' });
+  const screen = () => tmux('capture-pane', '-p', '-t', 'main').split('\n');
+  try {
+    tmux('-f', '/dev/null', 'new-session', '-d', '-s', 'main', '-x', '80', '-y', '25',
+         `cd '${dir}' && exec '${nativeBinary}'`);
+    const screens = [];
+    for (const { keys, until } of steps) {
+      for (const key of keys) {
+        tmux('send-keys', '-t', 'main', ...(key.literal ? ['-l', key.literal] : [key]));
+        // A lone Esc is told from the start of a key's sequence by a pause after it.
+        if (key === 'Escape') await sleep(400);
+      }
+      screens.push(await waitFor(() => {
+        const rows = screen();
+        return until.test(rows.join('\n')) ? rows : null;
+      }, `the terminal to show ${until}`));
+    }
+    return screens;
+  } finally {
+    try {
+      tmux('kill-server');
+    } catch {
+      // already gone
+    }
+  }
+}
+
+test('the editing keys give the text cells the native program shows in a terminal', async () => {
+  // [the key as puppeteer presses it (Control+ for a chord), as tmux sends it]
+  const keys = [
+    ['q', { literal: 'q' }], ['Escape', 'Escape'],  // erases the whole answer
+    ...[...'abcd'].map((c) => [c, { literal: c }]),
+    ['Home', 'Home'], ['Insert', 'IC'], ['x', { literal: 'x' }],  // inserted: xabcd
+    ['End', 'End'], ['Backspace', 'BSpace'],                      // xabc
+    ['Control+ArrowLeft', 'C-Left'], ['Delete', 'DC'],             // abc
+    ['ArrowRight', 'Right'], ['ArrowRight', 'Right'], ['Control+End', 'C-End'],  // ab
+    ['Tab', 'Tab'], ['z', { literal: 'z' }],                       // ab, blanks to 8, z
+    ['Control+ArrowLeft', 'C-Left'], ['ArrowUp', 'Up'], ['F1', 'F1'],  // Up beeps, F1 nothing
+    ['ArrowLeft', 'Left'], ['.', { literal: '.' }],                // ab     .z
+  ];
+  const dir = workDir();
+  const [nativeAnswer, nativeReport] = await nativeTerminalScreen(dir, [
+    { keys: [], until: /ENTER FILE NAME \?/ },
+    { keys: keys.map(([, k]) => k), until: /ab {5}\.z/ },
+    { keys: ['Enter'], until: /Hit any key/ },
+  ]).then((screens) => screens.slice(1));
+  fs.rmSync(dir, { recursive: true });
+
+  const page = await openPage();
+  for (const [key] of keys) {
+    const chord = key.split('+');
+    for (const k of chord.slice(0, -1)) await page.keyboard.down(k);
+    await page.keyboard.press(chord[chord.length - 1]);
+    for (const k of chord.slice(0, -1).reverse()) await page.keyboard.up(k);
+  }
+  await waitForKeyWait(page);
+  for (let row = 1; row <= 3; ++row) {
+    assert.equal(await textRow(page, row), nativeAnswer[row - 1].replace(/ +$/, ''), `row ${row}`);
+  }
+  assert.equal(await textRow(page, 2), 'ENTER FILE NAME ? ab     .z');
+  assert.equal(await page.evaluate(() => gridlevsPage.state.beeps), 1);
+
+  await page.keyboard.press('Enter');
+  await waitForKeyWait(page);
+  // The report, its address included, and the key wait, as in the terminal.
+  for (let row = 1; row <= 6; ++row) {
+    assert.equal(await textRow(page, row), nativeReport[row - 1].replace(/ +$/, ''), `row ${row}`);
+  }
+  await page.keyboard.press('q');
+  await ended(page);
+  assert.equal(await page.evaluate(() => gridlevsPage.state.mode), 'text');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a file from the file input or dropped on the page is drawn, and stays for the next run', async () => {
+  const dir = workDir();
+  const saddle = (await nativeSnapshots(dir, ['SADDLE.CSV', 'E'])).pictures[0];
+  const testCsv = (await nativeSnapshots(dir, ['TEST.CSV', 'E'])).pictures[0];
+  const mine = path.join(dir, 'MYGRID.CSV');
+  fs.copyFileSync(path.join(samples, 'SADDLE.CSV'), mine);
+
+  const page = await openPage();
+  await (await page.$('#file-input')).uploadFile(mine);
+  await page.waitForFunction(() => document.getElementById('file-list').textContent.includes('MYGRID.CSV'));
+  await answer(page, 'MYGRID.CSV');
+  assertSamePicture(await pageRgb(page), saddle, 'the uploaded file');
+  await page.keyboard.type('E');
+  await page.keyboard.press('Enter');
+  await ended(page);
+
+  // Dropped while no run is going, then a new run: both files are in the program's folder.
+  await page.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'DROPPED.CSV'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, fs.readFileSync(path.join(samples, 'TEST.CSV'), 'latin1'));
+  await page.waitForFunction(() => document.getElementById('file-list').textContent.includes('DROPPED.CSV'));
+  await page.click('#again');
+  await waitForKeyWait(page);
+  assert.equal(await textRow(page, 2), 'ENTER FILE NAME ?');
+  await answer(page, 'dropped.csv');  // found whatever the case, as on the terminal
+  assertSamePicture(await pageRgb(page), testCsv, 'the dropped file');
+  await page.keyboard.type('E');
+  await page.keyboard.press('Enter');
+  await ended(page);
+  await page.click('#again');
+  await waitForKeyWait(page);
+  await answer(page, 'MYGRID.CSV');
+  assertSamePicture(await pageRgb(page), saddle, 'the uploaded file in a later run');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
+
+test('the Break button breaks the answer as Ctrl-Break does; Ctrl-C too', async () => {
+  for (const how of ['button', 'Control+c']) {
+    const page = await openPage();
+    await page.keyboard.type('ab');
+    if (how === 'button') {
+      await page.click('#break');
+    } else {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('c');
+      await page.keyboard.up('Control');
+    }
+    await waitForKeyWait(page);
+    // As in a terminal: the report right after the answer, then the key wait.
+    assert.equal(await textRow(page, 2), 'ENTER FILE NAME ? ab*Break*', how);
+    assert.match(await textRow(page, 3), /^Hit any key to return to system$/, how);
+    await page.keyboard.press('x');
+    await ended(page);
+    await page.close();
+  }
+});
+
+// Grids whose values differ widely in size, so that the tracer and the mapping leave their
+// double shortcuts for the extended evaluation: drawn in the page as on x86-64.
+test('grids of widely differing values are drawn as the native program draws them', async () => {
+  const dir = workDir();
+  let seed = 12345;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const names = [];
+  for (const [n, offset] of [0, 0.001, -3e4, 1e3, 1e5, 1e6].entries()) {
+    const rows = 3 + Math.floor(random() * 30);
+    const cols = 3 + Math.floor(random() * 40);
+    const lines = [`${rows},${cols},${offset + 40},${offset - 10},0,0`];
+    for (let r = 0; r < rows; ++r) {
+      const values = [];
+      for (let c = 0; c < cols; ++c) {
+        const v = offset + (random() * 50 - 10) * (random() < 0.2 ? 1e-4 : 1);
+        values.push(v.toPrecision(2 + Math.floor(random() * 8)));
+      }
+      lines.push(values.join(','));
+    }
+    const name = `WIDE${n}.CSV`;
+    fs.writeFileSync(path.join(dir, name), `${lines.join('\r\n')}\r\n`);
+    names.push(name);
+  }
+  const page = await openPage();
+  for (const name of names) {
+    const native = await nativeSnapshots(dir, [name, 'E']);
+    await page.evaluate((n, text) => gridlevsPage.addFile(n, text), name, fs.readFileSync(path.join(dir, name), 'latin1'));
+    if ((await page.evaluate(() => gridlevsPage.state.phase)) === 'ended') {
+      await page.click('#again');
+      await waitForKeyWait(page);
+    }
+    await answer(page, name);
+    await page.keyboard.type('E');
+    await page.keyboard.press('Enter');
+    await ended(page);
+    assert.ok(!native.transcript.includes('in module'), `${name}: ${native.transcript}`);
+    assertSamePicture(await pageRgb(page), native.pictures[native.pictures.length - 1], name);
+  }
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
