@@ -102,13 +102,13 @@ test.after(async () => {
   if (server) server.kill();
 });
 
-async function openPage() {
+async function openPage(url = `${baseUrl}index.html`) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
   await page.setViewport({ width: 1400, height: 1150 });
-  await page.goto(`${baseUrl}index.html`);
+  await page.goto(url);
   await waitForKeyWait(page);
   return page;
 }
@@ -200,6 +200,11 @@ test('TEST.CSV, M and E: the screen at each prompt and the final picture are the
   await ended(page);
   assertSamePicture(await pageRgb(page, 'snapshot'), native.pictures[2], 'the final picture');
   assertSamePicture(await pageRgb(page), native.pictures[2], 'the final screen');
+  // The PNG the page saves.
+  const saved = path.join(dir, 'saved.png');
+  fs.writeFileSync(saved, Buffer.from(await page.evaluate(() => gridlevsPage.picturePng()), 'base64'));
+  assert.equal(execFileSync('identify', ['-format', '%wx%h', saved], { encoding: 'utf8' }), '640x480');
+  assertSamePicture(rgbOfPng(saved), native.pictures[2], 'the saved PNG');
   assert.equal(await page.evaluate(() => document.getElementById('again').hidden), false);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -238,6 +243,17 @@ async function nativeTerminalScreen(dir, steps) {
     }
   }
 }
+
+test('opened from a file:// address the page runs as well', async () => {
+  const dir = workDir();
+  const native = await nativeSnapshots(dir, ['SADDLE.CSV', 'E']);
+  fs.rmSync(dir, { recursive: true });
+  const page = await openPage(`file://${path.resolve(pageDir)}/index.html`);
+  await answer(page, 'SADDLE.CSV');
+  assertSamePicture(await pageRgb(page), native.pictures[0], 'the map');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
 
 test('the editing keys give the text cells the native program shows in a terminal', async () => {
   // [the key as puppeteer presses it (Control+ for a chord), as tmux sends it]

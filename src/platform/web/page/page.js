@@ -29,8 +29,7 @@ const gridlevsPage = (() => {
     beeps: 0,
     mode: 'text',      // what the canvas shows: text (640 x 400) or plot (640 x 480)
     exitStatus: null,
-    loadStart: performance.now(),
-    firstWait: null,   // ms from the start of the page to the first key wait
+    firstWait: null,   // ms from the start of the page's loading to the first key wait
     lastKeyTime: null,
     lastWaitTime: null,
   };
@@ -111,7 +110,7 @@ const gridlevsPage = (() => {
 
   function keysArrived() {
     const now = performance.now();
-    if (state.firstWait === null) state.firstWait = now - state.loadStart;
+    if (state.firstWait === null) state.firstWait = now;
     state.lastWaitTime = now;
     state.waits += 1;
     state.keysAtWait = state.keys;
@@ -196,17 +195,28 @@ const gridlevsPage = (() => {
     canvas.focus();
   }
 
-  // The snapshot once plot mode has shown a picture, else the screen as it stands.
-  function savePicture() {
-    (snapshot === null ? canvas : snapshot.canvas).toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = 'gridlevs.png';
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    }, 'image/png');
+  // The picture as a PNG file: the snapshot once plot mode has shown one, else the screen as it
+  // stands.
+  function pictureBlob() {
+    return new Promise((resolve) => (snapshot === null ? canvas : snapshot.canvas).toBlob(resolve, 'image/png'));
+  }
+
+  async function savePicture() {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(await pictureBlob());
+    link.download = 'gridlevs.png';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // The PNG file that Save picture gives, in base64 (tests).
+  async function picturePng() {
+    const bytes = new Uint8Array(await (await pictureBlob()).arrayBuffer());
+    let binary = '';
+    for (const byte of bytes) binary += String.fromCharCode(byte);
+    return btoa(binary);
   }
 
   async function run() {
@@ -302,5 +312,5 @@ const gridlevsPage = (() => {
     putFile(name, Uint8Array.from(latin1, (c) => c.charCodeAt(0)));
   }
 
-  return { start, state, cell, rgb, addFile, run };
+  return { start, state, cell, rgb, picturePng, addFile, run };
 })();

@@ -1,0 +1,72 @@
+// Times of the browser page in headless Chromium: the page's size, load to the first prompt, and
+// Enter to the map (the next key wait) for TEST.CSV and the 128 x 128 sample. Each figure is the
+// median of several fresh loads.
+//   node bench/web_page_times.js [PAGE_DIR] [RUNS]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { spawn } = require('child_process');
+const chromium = require('../tests/browser/chromium.js');
+
+const pageDir = path.resolve(process.argv[2] || 'build-web/page');
+const runs = Number(process.argv[3] || 5);
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function main() {
+  const why = chromium.unavailable();
+  if (why) throw new Error(why);
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], {
+    cwd: pageDir,
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const port = await new Promise((resolve) => {
+    let output = '';
+    server.stdout.on('data', (data) => {
+      output += data;
+      const match = output.match(/port (\d+)/);
+      if (match) resolve(match[1]);
+    });
+  });
+  const browser = await chromium.launch();
+  const figures = { load: [], 'TEST.CSV': [], 'FIELD128.CSV': [] };
+  try {
+    for (let run = 0; run < runs; ++run) {
+      for (const name of ['TEST.CSV', 'FIELD128.CSV']) {
+        const page = await browser.newPage();
+        await page.setCacheEnabled(run > 0);  // the first load fetches everything afresh
+        await page.goto(`http://127.0.0.1:${port}/index.html`);
+        await page.waitForFunction(() => gridlevsPage.state.waiting);
+        if (name === 'TEST.CSV') figures.load.push(await page.evaluate(() => gridlevsPage.state.firstWait));
+        await page.keyboard.type(name);
+        const keys = await page.evaluate(() => gridlevsPage.state.keys);
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(
+          (n) => gridlevsPage.state.waiting && gridlevsPage.state.keysAtWait === n + 1, { timeout: 120000 }, keys);
+        figures[name].push(await page.evaluate(() => gridlevsPage.state.lastWaitTime - gridlevsPage.state.lastKeyTime));
+        await page.close();
+      }
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  const size = (file) => fs.statSync(path.join(pageDir, file)).size;
+  const served = ['index.html', 'page.js', 'page.css', 'gridlevs.js', 'gridlevs.wasm'];
+  const total = served.reduce((sum, file) => sum + size(file), 0);
+  console.log(`page: ${served.map((f) => `${f} ${size(f)}`).join(', ')}; ${total} bytes served`);
+  console.log(`  (gridlevs-wasm.js ${size('gridlevs-wasm.js')} bytes, loaded only from file://)`);
+  console.log(`load to the first prompt: ${median(figures.load).toFixed(0)} ms (median of ${runs})`);
+  for (const name of ['TEST.CSV', 'FIELD128.CSV']) {
+    console.log(`Enter to the map, ${name}: ${median(figures[name]).toFixed(0)} ms (median of ${runs})`);
+  }
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});
