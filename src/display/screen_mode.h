@@ -8,12 +8,13 @@
 
 namespace gridlevs {
 
-enum class ScreenMode : std::uint8_t { kAuto, kKitty, kSixel, kSymbols, kWindow, kNone };
+enum class ScreenMode : std::uint8_t { kAuto, kKitty, kInline, kSixel, kSymbols, kWindow, kNone };
 
 // Each mode with the name --screen gives it.
-inline constexpr std::array<std::pair<std::string_view, ScreenMode>, 6> kScreenModes{{
+inline constexpr std::array<std::pair<std::string_view, ScreenMode>, 7> kScreenModes{{
     {"auto", ScreenMode::kAuto},
     {"kitty", ScreenMode::kKitty},
+    {"inline", ScreenMode::kInline},
     {"sixel", ScreenMode::kSixel},
     {"symbols", ScreenMode::kSymbols},
     {"window", ScreenMode::kWindow},

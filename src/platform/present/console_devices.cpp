@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/host/cp437.h"
+#include "platform/present/inline_presenter.h"
 #include "platform/present/symbols_presenter.h"
 #include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/terminal_output.h"
@@ -37,6 +38,7 @@ std::unique_ptr<ChosenPresenter> ConsoleDevices::makePresenter(ScreenMode reques
     terminal_.addRestoreSequence(bytes);
   };
   setup.symbols = {colourDepthFromEnvironment(), localeCharset()};
+  setup.inlineEnvironment = inlineImagesFromEnvironment();
   return gridlevs::makePresenter(std::move(setup));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/present/presenter_choice.h"
 
+#include "platform/present/inline_presenter.h"
 #include "platform/present/kitty_presenter.h"
 #include "platform/present/loaded_window.h"
 #include "platform/present/null_presenter.h"
@@ -35,6 +36,9 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
     case ScreenMode::kKitty:
       if (terminal) candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
       break;
+    case ScreenMode::kInline:
+      if (terminal) candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
+      break;
     case ScreenMode::kSixel:
       if (terminal) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell));
       break;
@@ -55,6 +59,9 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
         const bool graphics = !setup.probe.multiplexer;
         if (graphics && setup.probe.kitty) {
           candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
+        }
+        if (graphics && (setup.probe.inlineImages || setup.inlineEnvironment)) {
+          candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
         }
         if (graphics && setup.probe.sixel) {
           candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell));

@@ -1,6 +1,6 @@
 // Which presenter shows plot mode: the one --screen asks for, or under auto the first that works
-// here of kitty graphics, sixel, a window and the symbols view (standard output a terminal), or of
-// a window and nothing (standard output redirected, with --snapshot).
+// here of kitty graphics, inline images, sixel, a window and the symbols view (standard output a
+// terminal), or of a window and nothing (standard output redirected, with --snapshot).
 #pragma once
 
 #include <deque>
@@ -24,6 +24,8 @@ struct PresenterSetup {
   bool snapshot = false;          // --snapshot was given
   TerminalOutput terminal;        // standard output, when it is a terminal
   SymbolsStyle symbols;           // colours and characters of the symbols view
+  bool inlineEnvironment =
+      false;  // TERM_PROGRAM or LC_TERMINAL names a terminal with inline images
 };
 
 // The presenter of the run. Its begin() takes the first candidate whose begin() works and

@@ -30,7 +30,7 @@ PresenterSetup terminalSetup(ScreenMode mode) {
 
 using Names = std::vector<std::string>;
 
-TEST(PresenterChoice, AutoFollowsTheOrderKittySixelWindowSymbols) {
+TEST(PresenterChoice, AutoFollowsTheOrderKittyInlineSixelWindowSymbols) {
   const bool window = windowSupportBuilt();
   setenv("DISPLAY", ":4242", 1);
   const Names withWindow = window ? Names{"window"} : Names{};
@@ -47,9 +47,22 @@ TEST(PresenterChoice, AutoFollowsTheOrderKittySixelWindowSymbols) {
   sixel.probe.sixel = true;
   EXPECT_EQ(candidateNames(*makePresenter(sixel)), plus(plus({"sixel"}, withWindow), {"symbols"}));
 
+  // Inline images after kitty and before sixel, named by the probe or the terminal's variables.
+  PresenterSetup named = terminalSetup(ScreenMode::kAuto);
+  named.probe.inlineImages = true;
+  named.probe.sixel = true;
+  EXPECT_EQ(candidateNames(*makePresenter(named)),
+            plus(plus({"inline", "sixel"}, withWindow), {"symbols"}));
+  named.probe.inlineImages = false;
+  named.inlineEnvironment = true;
+  named.probe.kitty = true;
+  EXPECT_EQ(candidateNames(*makePresenter(named)),
+            plus(plus({"kitty", "inline", "sixel"}, withWindow), {"symbols"}));
+
   PresenterSetup tmux = terminalSetup(ScreenMode::kAuto);
   tmux.probe.multiplexer = true;
   tmux.probe.kitty = true;  // whatever leaked in: no graphics inside a multiplexer
+  tmux.inlineEnvironment = true;
   EXPECT_EQ(candidateNames(*makePresenter(tmux)), plus(withWindow, {"symbols"}));
 
   PresenterSetup redirected;
@@ -68,7 +81,8 @@ TEST(PresenterChoice, AForcedModeThatCannotWorkHereRefusesPlotMode) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   PresenterSetup redirected;
-  for (ScreenMode mode : {ScreenMode::kKitty, ScreenMode::kSixel, ScreenMode::kSymbols}) {
+  for (ScreenMode mode :
+       {ScreenMode::kKitty, ScreenMode::kInline, ScreenMode::kSixel, ScreenMode::kSymbols}) {
     redirected.requested = mode;
     auto chosen = makePresenter(redirected);
     EXPECT_EQ(candidateNames(*chosen), Names{"unavailable"}) << screenModeName(mode);

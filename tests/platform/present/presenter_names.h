@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/present/inline_presenter.h"
 #include "platform/present/kitty_presenter.h"
 #include "platform/present/loaded_window.h"
 #include "platform/present/null_presenter.h"
@@ -19,6 +20,7 @@ inline std::string_view presenterName(const Presenter& presenter) {
     return chosen->active() != nullptr ? presenterName(*chosen->active()) : "unchosen";
   }
   if (dynamic_cast<const KittyPresenter*>(&presenter) != nullptr) return "kitty";
+  if (dynamic_cast<const InlinePresenter*>(&presenter) != nullptr) return "inline";
   if (dynamic_cast<const SixelPresenter*>(&presenter) != nullptr) return "sixel";
   if (dynamic_cast<const SymbolsPresenter*>(&presenter) != nullptr) return "symbols";
   if (dynamic_cast<const LoadedWindow*>(&presenter) != nullptr) return "window";
