@@ -338,6 +338,17 @@ test('a file from the file input or dropped on the page is drawn, and stays for 
   await waitForKeyWait(page);
   await answer(page, 'MYGRID.CSV');
   assertSamePicture(await pageRgb(page), saddle, 'the uploaded file in a later run');
+
+  // A reload loses the run, not the files; Forget my files removes them.
+  await page.reload();
+  await waitForKeyWait(page);
+  await answer(page, 'MYGRID.CSV');
+  assertSamePicture(await pageRgb(page), saddle, 'the uploaded file after a reload');
+  await page.click('#forget');
+  await page.reload();
+  await waitForKeyWait(page);
+  assert.equal(await page.evaluate(() => document.getElementById('file-list').textContent),
+               'FIELD128.CSV  SADDLE.CSV  TEST.CSV');
   assert.deepEqual(page.errors, []);
   await page.close();
   fs.rmSync(dir, { recursive: true });

@@ -11,7 +11,11 @@ const gridlevsPage = (() => {
   const againButton = document.getElementById('again');
   const fileList = document.getElementById('file-list');
 
-  const userFiles = new Map();  // name -> bytes: given to every run of this page
+  // The user's files (name -> bytes): given to every run, and kept in the browser's storage for
+  // the next visit, so that a reload loses nothing but the run itself.
+  const userFiles = new Map();
+  const storageKey = 'gridlevs.files';
+  const sampleNames = new Set();
   let createModule = null;
   let program = null;           // the running program's module, null between runs
   let palette = null;           // 16 x [r, g, b]
@@ -173,25 +177,63 @@ const gridlevsPage = (() => {
   }
 
   function listFiles() {
-    const names = new Set();
-    if (program !== null) {
-      for (const name of program.FS.readdir(folder)) if (name !== '.' && name !== '..') names.add(name);
-    }
-    for (const name of userFiles.keys()) names.add(name);
+    const names = new Set([...sampleNames, ...userFiles.keys()]);
     fileList.textContent = [...names].sort().join('  ');
+    document.getElementById('forget').hidden = userFiles.size === 0;
+  }
+
+  function loadStoredFiles() {
+    try {
+      const stored = JSON.parse(localStorage.getItem(storageKey) || '{}');
+      for (const [name, base64] of Object.entries(stored)) {
+        userFiles.set(name, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+      }
+    } catch (error) {
+      // Nothing stored, or storage refused here: the files last as long as the page.
+    }
+  }
+
+  // Whether the browser kept the files for the next visit.
+  function storeFiles() {
+    try {
+      const stored = {};
+      for (const [name, bytes] of userFiles) {
+        let binary = '';
+        for (const byte of bytes) binary += String.fromCharCode(byte);
+        stored[name] = btoa(binary);
+      }
+      localStorage.setItem(storageKey, JSON.stringify(stored));
+      return true;
+    } catch (error) {
+      return false;
+    }
   }
 
   function putFile(name, bytes) {
     userFiles.set(name, bytes);
     if (program !== null) program.FS.writeFile(`${folder}/${name}`, bytes);
     listFiles();
+    return storeFiles();
+  }
+
+  function forgetFiles() {
+    for (const name of userFiles.keys()) {
+      if (program !== null && !sampleNames.has(name)) program.FS.unlink(`${folder}/${name}`);
+    }
+    userFiles.clear();
+    storeFiles();
+    listFiles();
+    status.textContent = 'Your files are gone from the page and from the browser\'s storage.';
+    canvas.focus();
   }
 
   async function addFiles(files) {
+    let kept = true;
     for (const file of files) {
-      putFile(file.name, new Uint8Array(await file.arrayBuffer()));
+      kept = putFile(file.name, new Uint8Array(await file.arrayBuffer())) && kept;
     }
-    status.textContent = `Added ${[...files].map((f) => f.name).join(', ')}: type the name at the prompt.`;
+    status.textContent = `Added ${[...files].map((f) => f.name).join(', ')}: type the name at the prompt.` +
+      (kept ? '' : ' (The browser did not keep them for the next visit.)');
     canvas.focus();
   }
 
@@ -233,6 +275,9 @@ const gridlevsPage = (() => {
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       preRun: [(module) => {
+        if (sampleNames.size === 0) {
+          for (const name of module.FS.readdir(folder)) if (name !== '.' && name !== '..') sampleNames.add(name);
+        }
         for (const [name, bytes] of userFiles) module.FS.writeFile(`${folder}/${name}`, bytes);
         module.FS.chdir(folder);
       }],
@@ -266,6 +311,8 @@ const gridlevsPage = (() => {
     document.addEventListener('keydown', onKey);
     document.getElementById('break').addEventListener('click', sendBreak);
     document.getElementById('save').addEventListener('click', savePicture);
+    document.getElementById('forget').addEventListener('click', forgetFiles);
+    loadStoredFiles();
     againButton.addEventListener('click', () => {
       run();
       canvas.focus();
