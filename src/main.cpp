@@ -19,7 +19,6 @@
 #include "platform/host/processors.h"
 #include "platform/host/snapshot_writer.h"
 #include "platform/host/stream_screen.h"
-#include "platform/host/usable_cores.h"
 #include "platform/present/console_devices.h"
 #include "platform/present/presenter_choice.h"
 #include "platform/raster/loaded_raster.h"
@@ -97,7 +96,7 @@ int runBatchCommand(const CommandLine& line) {
                      const std::string failure = writer.takeFailure();
                      return failure.empty() ? failure : "picture not written: " + failure;
                    },
-                   usableCores()};
+                   static_cast<unsigned>(workThreadsFromEnvironment())};
   return runBatch(line.batchFolder, files, parts, stdout, stderr);
 }
 
@@ -111,8 +110,18 @@ int runConvertCommand(const CommandLine& line) {
       return SourceGrid{raster.rows, raster.cols, std::move(raster.values), raster.format};
     };
   }
-  return runConvert({line.convertSource, line.convertDestination, line.levels}, readRaster, stdout,
-                    stderr);
+  auto readBack = [](const std::string& path) {
+    PosixHostFiles hostFiles;
+    FileTable files(hostFiles);
+    try {
+      loadGridFile(cp437NameFromHost(path), files);
+    } catch (const RunTimeError& error) {
+      return reportLine(error);
+    }
+    return std::string();
+  };
+  return runConvert({line.convertSource, line.convertDestination, line.levels, readBack},
+                    readRaster, stdout, stderr);
 }
 
 }  // namespace

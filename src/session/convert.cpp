@@ -89,6 +89,14 @@ int runConvert(const ConvertRequest& request, const RasterReader& readRaster, st
     std::fprintf(err, "gridlevs: %s\n", failure.c_str());
     return 1;
   }
+  // A name the dialogue refuses (two dots, a '+', ...) makes a file no one can open in it.
+  if (request.readBack) {
+    const std::string report = request.readBack(request.destination);
+    if (!report.empty()) {
+      std::fprintf(err, "gridlevs: note: %s was written, but typed as a file name it gives: %s\n",
+                   request.destination.c_str(), report.c_str());
+    }
+  }
   return 0;
 }
 

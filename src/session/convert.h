@@ -14,10 +14,15 @@ namespace gridlevs {
 // Reads a raster of any format the host's raster library knows; throws ConversionError.
 using RasterReader = std::function<SourceGrid(const std::string& path)>;
 
+// Opens a written grid file by its name as the program's dialogue would and loads it; returns
+// the report line when that fails, empty when it loads.
+using ReadBack = std::function<std::string(const std::string& path)>;
+
 struct ConvertRequest {
   std::string source;
   std::string destination;  // "-": standard output
   std::optional<int> levels;
+  ReadBack readBack;  // may be empty
 };
 
 // Text formats are read here; anything else goes to `readRaster` (empty when the program was

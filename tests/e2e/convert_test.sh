@@ -64,6 +64,12 @@ first=$(sed -n 2p <<<"$dump" | cut -d' ' -f1)
 "$GRIDLEVS" --convert=matrix.tsv - 2>/dev/null >stdout.csv
 printf '2,3,12,7,1,0\r\n7,8,9\r\n10,11,12\r\n' | cmp -s - stdout.csv || { echo "FAIL: stdout: $(od -c stdout.csv)"; fail=1; }
 
+# A destination name the dialogue refuses is written, with a note saying what typing it gives.
+"$GRIDLEVS" --convert=matrix.tsv my.data.csv 2>err || { echo "FAIL: my.data.csv not written"; fail=1; }
+grep -q "^gridlevs: note: my.data.csv was written, but typed as a file name it gives: Bad file name in module" err ||
+  { echo "FAIL: no note for my.data.csv: $(cat err)"; fail=1; }
+"$GRIDLEVS" --convert=matrix.tsv GOOD.CSV 2>err && ! grep -q "note:" err || { echo "FAIL: a note for GOOD.CSV"; fail=1; }
+
 # Refusals: status 1, the reason on standard error, no file written.
 printf '1,2\n3\n' >ragged.csv
 for name in ragged.csv nosuchfile; do
