@@ -34,8 +34,4 @@ Extended divide(Extended dividend, Extended divisor, SourceLocation where) {
   return dividend / divisor;
 }
 
-Extended wholePart(Extended value) {
-  return floorOf(value);
-}
-
 }  // namespace gridlevs

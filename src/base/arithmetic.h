@@ -22,7 +22,4 @@ std::int16_t toInt16(Extended value, SourceLocation where = SourceLocation::curr
 Extended divide(Extended dividend, Extended divisor,
                 SourceLocation where = SourceLocation::current());
 
-// The whole part, rounded toward minus infinity: the whole part of -2.5 is -3.
-Extended wholePart(Extended value);
-
 }  // namespace gridlevs

@@ -1,4 +1,4 @@
-// Cohen-Sutherland clipping with exact integer end moves, and the closed form of the line.
+// Cohen-Sutherland clipping with exact integer end moves.
 #include "display/pixel_line.h"
 
 #include <cstdint>

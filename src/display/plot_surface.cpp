@@ -101,7 +101,6 @@ void PlotSurface::setPoint(float x, float y, int colour) {
 void PlotSurface::drawLine(float xa, float ya, float xb, float yb, int colour) {
   requireRaster();
   const PenPixel a = mapPoint(xa, ya);
-  pen_ = a;
   const PenPixel b = mapPoint(xb, yb);
   pen_ = b;
   device_.drawPixelLine(a.x, a.y, b.x, b.y, colour);

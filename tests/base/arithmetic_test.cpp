@@ -66,11 +66,5 @@ TEST(ArithmeticTest, DivisionByZeroTellsTheTwoFaultsApart) {
   EXPECT_RUNTIME_ERROR(divide(Extended(0.0), Extended(0.0)), errors::kOverflow);
 }
 
-TEST(ArithmeticTest, WholePartRoundsTowardMinusInfinity) {
-  EXPECT_EQ(wholePart(Extended(-2.5)), Extended(-3.0));
-  EXPECT_EQ(wholePart(Extended(2.5)), Extended(2.0));
-  EXPECT_EQ(wholePart(Extended(-3.0)), Extended(-3.0));
-}
-
 }  // namespace
 }  // namespace gridlevs

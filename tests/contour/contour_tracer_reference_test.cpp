@@ -22,6 +22,7 @@
 #include "base/source_location.h"
 #include "contour/contour_tracer.h"
 #include "display/screen_display.h"
+#include "support/fake_presenter.h"
 #include "support/fake_text_screen.h"
 #include "support/recording_plot_device.h"
 #include "support/recording_surface.h"

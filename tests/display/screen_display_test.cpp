@@ -10,6 +10,7 @@
 
 #include "base/run_time_error.h"
 #include "display/font.h"
+#include "support/fake_presenter.h"
 #include "support/fake_text_screen.h"
 
 namespace gridlevs {

@@ -37,8 +37,6 @@ class TerminalKeyboard : public Keyboard {
   // Another source of keys, pumped while the keyboard waits; null detaches it.
   void attachSource(KeySource* source) { source_ = source; }
 
-  TtyInput& input() { return input_; }
-
  private:
   // Decodes the pending bytes; a lone ESC is decided once kEscapeTimeout has passed.
   void decodePending();

@@ -17,7 +17,7 @@
 #include "session/plot_cycle.h"
 #include "session/startup_dialogue.h"
 #include "support/fake_host_files.h"
-#include "support/fake_text_screen.h"
+#include "support/fake_presenter.h"
 
 namespace gridlevs {
 namespace {
