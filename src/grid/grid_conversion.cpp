@@ -8,7 +8,7 @@
 namespace gridlevs {
 namespace {
 
-constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMissingValue = std::numeric_limits<double>::quiet_NaN();
 // Surfer marks blanked nodes with this value or anything above it.
 constexpr double kSurferBlank = 1.70141e38;
 
@@ -129,7 +129,7 @@ SourceGrid readEsriGrid(const std::vector<std::string_view>& lines) {
   grid.values = valuesOf(wordsFrom(lines, line), grid.rows * grid.cols, grid.format);
   if (nodata) {
     for (double& v : grid.values) {
-      if (v == *nodata) v = kMissing;
+      if (v == *nodata) v = kMissingValue;
     }
   }
   return grid;
@@ -150,7 +150,7 @@ SourceGrid readSurferGrid(const std::vector<std::string_view>& lines) {
   for (std::size_t r = grid.rows; r-- > 0;) {
     for (std::size_t c = 0; c < grid.cols; ++c) {
       const double v = values[r * grid.cols + c];
-      grid.values.push_back(v >= kSurferBlank ? kMissing : v);
+      grid.values.push_back(v >= kSurferBlank ? kMissingValue : v);
     }
   }
   return grid;
@@ -247,7 +247,7 @@ SourceGrid readDelimited(const std::vector<std::string_view>& allLines) {
           grid.values.push_back(value);
           break;
         case FieldKind::kMissing:
-          grid.values.push_back(kMissing);
+          grid.values.push_back(kMissingValue);
           break;
         case FieldKind::kText:
           throw ConversionError{"line " + std::to_string(lineNumber) + ", field " +
@@ -329,7 +329,7 @@ SourceGrid reduceGrid(const SourceGrid& grid, GridSize size) {
   out.format = grid.format;
   out.values.resize(sums.size());
   for (std::size_t i = 0; i < sums.size(); ++i) {
-    out.values[i] = counts[i] == 0 ? kMissing : sums[i] / static_cast<double>(counts[i]);
+    out.values[i] = counts[i] == 0 ? kMissingValue : sums[i] / static_cast<double>(counts[i]);
   }
   return out;
 }
