@@ -22,7 +22,7 @@ if [ "$set_name" = test ]; then
   # sample data (real datasets),
   # and the browser tests' browser and node.
   packages+=(
-    clang-format clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format-14 clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
     python3 tmux xvfb xterm mlterm kitty xdotool imagemagick gdal-bin r-base-core
     python-matplotlib-data
     chromium nodejs

@@ -50,8 +50,8 @@ class SnapshotWriterTest : public ::testing::Test {
     return colours;
   }
 
-  std::vector<std::uint8_t> coloursOf(const Raster& raster) const {
-    return {raster.pixels.begin(), raster.pixels.end()};
+  std::vector<std::uint8_t> coloursOf(const Raster& picture) const {
+    return {picture.pixels.begin(), picture.pixels.end()};
   }
 
   fs::path directory;
