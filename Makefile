@@ -12,13 +12,13 @@ WASM_BUILD ?= build-wasm
 WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps deps-run build-program build build-asan check-format fuzz bench install clean \
+.PHONY: run test deps deps-run build-program build build-asan check-format check-layers fuzz bench install clean \
   build-arm64 arm64-test build-wasm wasm-test web
 
 run: deps-run build-program
 	cd samples && ../$(BUILD)/gridlevs $(ARGS)
 
-test: deps build build-asan check-format
+test: deps build build-asan check-format check-layers
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
@@ -71,6 +71,9 @@ web: deps
 
 check-format:
 	@scripts/check-format.sh
+
+check-layers:
+	@scripts/check-layers.py
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_FUZZ=ON \
