@@ -283,19 +283,21 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   std::exception_ptr pollError;
   {
     std::unique_lock lock(mutex);
-    // `running` is counted down by the workers, under the lock.
-    for (bool first = true;; first = false) {
-      if (running == 0) break;
-      if (!first) finished.wait_for(lock, std::chrono::milliseconds(5));
-      if (!poll_ || pollError) continue;
-      lock.unlock();
-      try {
-        poll_();
-      } catch (...) {
-        pollError = std::current_exception();
-        stopAll = true;
+    // The calling thread polls at once, then each time it wakes, until the workers (who count
+    // `running` down under the lock) are done.
+    while (true) {
+      if (poll_ && !pollError) {
+        lock.unlock();
+        try {
+          poll_();
+        } catch (...) {
+          pollError = std::current_exception();
+          stopAll = true;
+        }
+        lock.lock();
       }
-      lock.lock();
+      if (running == 0) break;
+      finished.wait_for(lock, std::chrono::milliseconds(5));
     }
   }
   for (std::thread& thread : threads) thread.join();
