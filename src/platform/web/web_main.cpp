@@ -21,11 +21,12 @@
 namespace gridlevs {
 namespace {
 
+// The run's keyboard and text screen, for the page's calls while the program waits.
 WebKeyboard* theKeyboard = nullptr;
+WebTextScreen* theTextScreen = nullptr;
 // Where the page writes a keyboard event's key and code, each as NUL-terminated UTF-8.
 constexpr int kKeyTextSize = 64;
 char keyTexts[2][kKeyTextSize];
-WebTextScreen* theTextScreen = nullptr;
 
 int runPage() {
   WebTextScreen textScreen;
