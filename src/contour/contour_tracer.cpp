@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -105,42 +106,63 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 
   // Horizontal scan lines: where along v = const the interpolant meets the level.
   bool first = true;
-  for (std::size_t k = 0; k < kScan.size(); ++k) {
-    const float v = kScan[k];
-    const float d = divisorsExactA ? static_cast<float>(static_cast<double>(dxy) * v + dx)
-                                   : store(ProductSum{dxy, v, dx});
-    if (d == 0) continue;
-    const float u = store(Quotient{level, b, dy, v, d, rise, exactNumerators});
-    if (u < 0 || u > 1) continue;
+  const auto pointA = [&](std::size_t k, float u) [[gnu::always_inline]] {
     const float x = coordinate(place.scale, u, place.columnOffset, place.originX);
     float y = place.rowY[k];
     int yPixel = place.rowPixelY != nullptr ? (*place.rowPixelY)[k] : kNoPixel;
     if (std::isnan(y)) [[unlikely]] {
-      y = coordinate(place.scale, v, place.rowOffset, place.originY);
+      y = coordinate(place.scale, kScan[k], place.rowOffset, place.originY);
       yPixel = kNoPixel;
     }
     pen.draw(first, x, y, kNoPixel, yPixel);
     first = false;
+  };
+  ScanResults found;
+  if (divisorsExactA && exactNumerators && provenPass(dxy, dx, dy, rise, found)) [[likely]] {
+    for (unsigned points = found.points; points != 0; points &= points - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(points));
+      pointA(k, found.t[k]);
+    }
+  } else {
+    for (std::size_t k = 0; k < kScan.size(); ++k) {
+      const float v = kScan[k];
+      const float d = divisorsExactA ? static_cast<float>(static_cast<double>(dxy) * v + dx)
+                                     : store(ProductSum{dxy, v, dx});
+      if (d == 0) continue;
+      const float u = store(Quotient{level, b, dy, v, d, rise, exactNumerators});
+      if (u < 0 || u > 1) continue;
+      pointA(k, u);
+    }
   }
 
   // Vertical scan lines.
   first = true;
-  for (std::size_t k = 0; k < kScan.size(); ++k) {
-    const float u = kScan[k];
-    const float d = divisorsExactB ? static_cast<float>(static_cast<double>(dxy) * u + dy)
-                                   : store(ProductSum{dxy, u, dy});
-    if (d == 0) continue;
-    const float v = store(Quotient{level, b, dx, u, d, rise, exactNumerators});
-    if (v < 0 || v > 1) continue;
+  const auto pointB = [&](std::size_t k, float v) [[gnu::always_inline]] {
     float x = place.columnX[k];
     int xPixel = place.columnPixelX != nullptr ? (*place.columnPixelX)[k] : kNoPixel;
     if (std::isnan(x)) [[unlikely]] {
-      x = coordinate(place.scale, u, place.columnOffset, place.originX);
+      x = coordinate(place.scale, kScan[k], place.columnOffset, place.originX);
       xPixel = kNoPixel;
     }
     const float y = coordinate(place.scale, v, place.rowOffset, place.originY);
     pen.draw(first, x, y, xPixel, kNoPixel);
     first = false;
+  };
+  if (divisorsExactB && exactNumerators && provenPass(dxy, dy, dx, rise, found)) [[likely]] {
+    for (unsigned points = found.points; points != 0; points &= points - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(points));
+      pointB(k, found.t[k]);
+    }
+  } else {
+    for (std::size_t k = 0; k < kScan.size(); ++k) {
+      const float u = kScan[k];
+      const float d = divisorsExactB ? static_cast<float>(static_cast<double>(dxy) * u + dy)
+                                     : store(ProductSum{dxy, u, dy});
+      if (d == 0) continue;
+      const float v = store(Quotient{level, b, dx, u, d, rise, exactNumerators});
+      if (v < 0 || v > 1) continue;
+      pointB(k, v);
+    }
   }
 }
 

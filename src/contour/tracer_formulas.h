@@ -142,9 +142,42 @@ struct Quotient {
   }
 };
 
+// The points of one pass, all scan lines at once, where the cell's divisors and the level's
+// numerators are proven exact: at scan position s the divisor d = dxy * s + c (exact, so its
+// single is that of the extended sum) and t = (rise - e * s) / d, rise = level - b. Bit k of
+// `points` is set where scan line k yields a point (d not 0, t within 0 ... 1). False where some
+// quotient with a non-zero divisor is not proven: the pass then goes scan line by scan line,
+// with the extended formulas where they are needed. Without branches on the data, so that the
+// divisions overlap and nothing is mispredicted.
+struct ScanResults {
+  std::array<float, 5> t;
+  unsigned points;
+};
+
+inline bool provenPass(float dxy, float c, float e, double rise, ScanResults& results) {
+  bool proven = true;
+  unsigned points = 0;
+  for (std::size_t k = 0; k < kScan.size(); ++k) {
+    const float s = kScan[k];
+    const float d = static_cast<float>(static_cast<double>(dxy) * s + c);
+    const double numerator = rise - static_cast<double>(e) * s;
+    const double q = numerator / d;
+    const float t = static_cast<float>(q);
+    results.t[k] = t;
+    const SingleRounding rounding = singleRoundingOf(q);
+    const bool agrees = rounding.zero | (rounding.inRange & !rounding.midpoint) |
+                        (rounding.midpoint & (q * d == numerator));
+    const bool nonZero = d != 0;
+    proven &= !nonZero | agrees;
+    points |= static_cast<unsigned>(nonZero & (t >= 0) & (t <= 1)) << k;
+  }
+  results.points = points;
+  return proven;
+}
+
 // A world coordinate: scale * t + offset, stored, plus the origin, stored again.
-inline float coordinate(float scale, float t, float offset, float origin,
-                        Where where = Where::current()) {
+[[gnu::always_inline]] inline float coordinate(float scale, float t, float offset, float origin,
+                                               Where where = Where::current()) {
   return store(Sum{store(ProductSum{scale, t, offset}, where), origin}, where);
 }
 

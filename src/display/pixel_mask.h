@@ -37,8 +37,15 @@ class PixelMask {
     pixels_[index(x, y)] = 1;
     rows_.include(y);
   }
-  // As PlotDevice::drawPixelLine; a line with both ends inside needs no clipping.
+  // As PlotDevice::drawPixelLine; a line with both ends inside needs no clipping, and one whose
+  // ends are next to each other is those two pixels.
   void drawPixelLine(int ax, int ay, int bx, int by) {
+    if (ax - bx + 1u <= 2u && ay - by + 1u <= 2u && inside(ax, ay) && inside(bx, by)) {
+      pixels_[index(ax, ay)] = 1;
+      pixels_[index(bx, by)] = 1;
+      rows_.includeRows(std::min(ay, by), std::max(ay, by) + 1);
+      return;
+    }
     LineEnds line{{ax, ay}, {bx, by}};
     if (!(inside(ax, ay) && inside(bx, by)) && !clipLine(clip_, line)) return;
     Sink sink{*this};

@@ -28,19 +28,6 @@ std::int16_t pixelOf(Extended value) {
   return pixelOf((static_cast<Extended>(a) - b) * scale);
 }
 
-// The same in double where that provably decides the same pixel: a difference exact in double
-// is the exact difference, which extended precision holds too, so both products round the same
-// exact value, and nearestWholeAsExtended tells when the double product decides its integer.
-// The window's edges are singles held in double, so the difference is one of two singles.
-inline std::int16_t fastPixelOf(float a, float b, double scale) {
-  int whole;
-  if (differenceOfSinglesIsExact(a, b) &&
-      nearestWholeAsExtended((static_cast<double>(a) - b) * scale, whole)) [[likely]] {
-    return static_cast<std::int16_t>(whole);
-  }
-  return extendedPixelOf(a, b, scale);
-}
-
 // Floor division: the centre of a device of width maxX + 1.
 std::int16_t centreOf(std::int16_t max) {
   const int size = max + 1;
@@ -75,15 +62,16 @@ PenPixel PlotSurface::mapPoint(float x, float y) const {
   return {mapX(x), mapY(y)};
 }
 
-// windowLeft_ and windowTop_ hold singles (setWindow takes its corners in single).
-std::int16_t PlotSurface::mapX(float x) const {
+// windowLeft_ and windowTop_ hold singles (setWindow takes its corners in single), so the
+// difference is one of two singles.
+std::int16_t PlotSurface::mapXSlowly(float x) const {
   if (!windowActive_) return pixelOf(x);
-  return fastPixelOf(x, static_cast<float>(windowLeft_), scaleX_);
+  return extendedPixelOf(x, static_cast<float>(windowLeft_), scaleX_);
 }
 
-std::int16_t PlotSurface::mapY(float y) const {
+std::int16_t PlotSurface::mapYSlowly(float y) const {
   if (!windowActive_) return pixelOf(y);
-  return fastPixelOf(static_cast<float>(windowTop_), y, scaleY_);
+  return extendedPixelOf(static_cast<float>(windowTop_), y, scaleY_);
 }
 
 void PlotSurface::mergeMask(const PixelMask& mask, int colour, PenPixel pen) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/exact_arithmetic.h"
 #include "display/plot_device.h"
 
 namespace gridlevs {
@@ -55,9 +56,21 @@ class PlotSurface final : public PenSurface {
   // one). A coordinate beyond -32768..32767 is clamped to that range before any device sees
   // it (a NaN counts as below the range).
   PenPixel mapPoint(float x, float y) const;
-  // Its column and its row alone.
-  std::int16_t mapX(float x) const;
-  std::int16_t mapY(float y) const;
+  // Its column and its row alone; the common case inline (see plot_surface.cpp).
+  std::int16_t mapX(float x) const {
+    int whole;
+    if (windowActive_ && fastPixel(x, static_cast<float>(windowLeft_), scaleX_, whole)) [[likely]] {
+      return static_cast<std::int16_t>(whole);
+    }
+    return mapXSlowly(x);
+  }
+  std::int16_t mapY(float y) const {
+    int whole;
+    if (windowActive_ && fastPixel(static_cast<float>(windowTop_), y, scaleY_, whole)) [[likely]] {
+      return static_cast<std::int16_t>(whole);
+    }
+    return mapYSlowly(y);
+  }
 
   // For drawing many points and lines in one colour apart from the device (PixelMask) and
   // merging them at once: whether the device takes that, its extent, and the merge, after
@@ -72,6 +85,16 @@ class PlotSurface final : public PenSurface {
   double scaleY() const { return scaleY_; }
 
  private:
+  // The pixel of (a - b) * scale in double, where that provably decides the pixel the extended
+  // evaluation gives: a difference exact in double is the exact difference, which extended
+  // precision holds too, so both products round the same exact value, and
+  // nearestWholeAsExtended tells when the double product decides its integer.
+  static bool fastPixel(float a, float b, double scale, int& whole) {
+    return differenceOfSinglesIsExact(a, b) &&
+           nearestWholeAsExtended((static_cast<double>(a) - b) * scale, whole);
+  }
+  std::int16_t mapXSlowly(float x) const;
+  std::int16_t mapYSlowly(float y) const;
   void requireRaster() const;
 
   PlotDevice& device_;
