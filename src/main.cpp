@@ -40,9 +40,10 @@ namespace gridlevs {
 namespace {
 
 int runInteractive(const CommandLine& line) {
-  ContourTracer::setThreadCount(workThreadsFromEnvironment());
   const ConsoleStreams streams = detectConsoleStreams();
   TerminalSession terminal(streams);
+  reserveWorkerStacks();
+  ContourTracer::setThreadCount(workThreadsFromEnvironment());
 
   ConsoleDevices devices(terminal);
   std::unique_ptr<ChosenPresenter> presenter =

@@ -1,14 +1,32 @@
 #include "platform/host/processors.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
 namespace gridlevs {
+
+namespace {
+
+// Ample for the tracing, which keeps everything large on the heap.
+constexpr std::size_t kWorkerStack = 1 << 20;
+
+}  // namespace
+
+void reserveWorkerStacks() {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, kWorkerStack) == 0) {
+    pthread_setattr_default_np(&attributes);
+  }
+  pthread_attr_destroy(&attributes);
+}
 
 int workThreadsFromEnvironment() {
   if (const char* text = std::getenv("GRIDLEVS_THREADS"); text != nullptr && *text != '\0') {

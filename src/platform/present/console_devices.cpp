@@ -16,8 +16,16 @@ namespace gridlevs {
 ConsoleDevices::ConsoleDevices(TerminalSession& terminal)
     : terminal_(terminal), streamTranscript_(STDOUT_FILENO) {
   if (terminal.streams().outputIsConsole) {
-    terminalScreen_ = std::make_unique<TerminalScreen>(STDOUT_FILENO, terminal.windowSize(),
-                                                       terminal.cursorPosition(), localeCharset());
+    // The cursor and the graphics are asked in one round trip, while nothing else is read.
+    CellPosition cursor;
+    if (terminal.input() != nullptr) {
+      probe_ = probeTerminal(*terminal.input(), STDOUT_FILENO);
+      cursor = terminal.cursorPosition(probe_.cursor);
+    } else {
+      cursor = terminal.cursorPosition();
+    }
+    terminalScreen_ = std::make_unique<TerminalScreen>(STDOUT_FILENO, terminal.windowSize(), cursor,
+                                                       localeCharset());
     textScreen_ = terminalScreen_.get();
     transcript_ = nullptr;
   }
@@ -27,9 +35,7 @@ std::unique_ptr<ChosenPresenter> ConsoleDevices::makePresenter(ScreenMode reques
                                                                bool snapshot) {
   const bool outputIsConsole = terminal_.streams().outputIsConsole;
   PresenterSetup setup;
-  if (outputIsConsole && terminal_.input() != nullptr) {
-    setup.probe = probeTerminal(*terminal_.input(), STDOUT_FILENO);
-  }
+  setup.probe = probe_;
   setup.requested = requested;
   setup.outputIsTerminal = outputIsConsole;
   setup.snapshot = snapshot;

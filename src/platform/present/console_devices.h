@@ -46,6 +46,7 @@ class ConsoleDevices {
 
  private:
   TerminalSession& terminal_;
+  ProbeResult probe_;  // what the terminal answered at start; nothing asked without one
   std::unique_ptr<TerminalScreen> terminalScreen_;
   StreamScreen streamScreen_;
   StreamTranscript streamTranscript_;

@@ -6,6 +6,7 @@
 
 #include "platform/host/write_all.h"
 #include "platform/terminal/csi.h"
+#include "platform/terminal/terminal.h"
 #include "platform/terminal/tty_input.h"
 
 namespace gridlevs {
@@ -100,11 +101,12 @@ bool insideMultiplexer() {
 
 ProbeResult probeTerminal(TtyInput& input, int outputFd, std::chrono::milliseconds timeout) {
   ProbeResult result;
-  if (insideMultiplexer()) {
-    result.multiplexer = true;
+  result.multiplexer = insideMultiplexer();
+  if (!isatty(input.fd()) || !isatty(outputFd)) return result;
+  if (result.multiplexer) {
+    result.cursor = queryCursorPosition(input, outputFd, timeout);
     return result;
   }
-  if (!isatty(input.fd()) || !isatty(outputFd)) return result;
   if (!writeAll(outputFd, kProbeQuery)) return result;
   result.probed = true;
   const std::string bytes = input.readRawBytes(timeout, [](std::string_view soFar) {
@@ -114,6 +116,7 @@ ProbeResult probeTerminal(TtyInput& input, int outputFd, std::chrono::millisecon
   });
   std::string keys;
   takeProbeAnswers(bytes, result, keys);  // answers that came in time count even without DA1
+  result.cursor = takeCursorReport(keys);
   input.pushTypeAhead(keys);
   return result;
 }

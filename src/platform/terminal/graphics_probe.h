@@ -11,9 +11,11 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "display/cell_display.h"
 #include "platform/terminal/terminal_size.h"
 
 namespace gridlevs {
@@ -27,10 +29,17 @@ struct ProbeResult {
   bool inlineImages = false;  // the name is one of a terminal that shows OSC 1337 images
   PixelSize textArea;         // CSI 14 t
   PixelSize cell;             // CSI 16 t
+  // Where the cursor stood: the reply to the cursor query sent with the others (inside a
+  // multiplexer too), if it came in time.
+  std::optional<CellPosition> cursor;
 };
 
+// The cursor query, then the graphics queries, sent at once: one round trip and one wait. The
+// device attributes (DA1) are asked last, and every terminal answers them, in order: their
+// answer ends the wait.
+inline constexpr std::string_view kCursorQuery = "\x1b[6n";
 inline constexpr std::string_view kProbeQuery =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[>q\x1b[c";
+    "\x1b[6n\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[>q\x1b[c";
 
 // Takes the answers to kProbeQuery out of `input` (bytes read from the terminal so far) and puts
 // what they say into `result`. Everything else stays in `keys`, in order: keys typed meanwhile.
@@ -42,11 +51,12 @@ bool insideMultiplexer();
 
 class TtyInput;
 
-// Sends the query on `outputFd` and reads the terminal's input (in raw mode) until the DA1 answer
-// or `timeout`. Bytes that are no answer stay in `input` as type-ahead, in the order they came.
-// Inside a multiplexer nothing is sent and `multiplexer` is set.
+// Sends the queries on `outputFd` and reads the terminal's input (in raw mode) until the DA1
+// answer or `timeout`, so a terminal that never answers costs that once. Bytes that are no
+// answer stay in `input` as type-ahead, in the order they came. Inside a multiplexer only the
+// cursor is asked (until its reply or `timeout`) and `multiplexer` is set.
 ProbeResult probeTerminal(TtyInput& input, int outputFd,
-                          std::chrono::milliseconds timeout = std::chrono::milliseconds(400));
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds(150));
 
 // The size of one cell in pixels: CSI 16 t, else the window's pixels / cells, else CSI 14 t /
 // cells; unknown (0 x 0) when nothing tells it.

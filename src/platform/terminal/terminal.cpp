@@ -260,7 +260,7 @@ std::optional<CellPosition> takeCursorReport(std::string& bytes) {
 
 std::optional<CellPosition> queryCursorPosition(TtyInput& input, int outFd,
                                                 std::chrono::milliseconds timeout) {
-  writeAll(outFd, "\x1b[6n", 4);
+  writeAll(outFd, "\x1b[6n", 4);  // kCursorQuery
   std::string bytes = input.readRawBytes(timeout, [](std::string_view seen) {
     std::string copy(seen);
     return takeCursorReport(copy).has_value();
@@ -360,11 +360,15 @@ std::optional<CellPosition> askThroughControllingTerminal() {
 }  // namespace
 
 CellPosition TerminalSession::cursorPosition() {
+  if (!streams_.outputIsConsole) return cursorPosition(std::nullopt);
+  return cursorPosition(input_ ? queryCursorPosition(*input_, g_outFd)
+                               : askThroughControllingTerminal());
+}
+
+CellPosition TerminalSession::cursorPosition(std::optional<CellPosition> position) {
   WindowSize size = windowSize();
   CellPosition fallback{size.rows, 1};
   if (!streams_.outputIsConsole) return fallback;
-  std::optional<CellPosition> position =
-      input_ ? queryCursorPosition(*input_, g_outFd) : askThroughControllingTerminal();
   if (!position) return fallback;
   return {std::clamp(position->row, 1, size.rows), std::clamp(position->column, 1, size.columns)};
 }

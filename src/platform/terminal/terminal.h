@@ -66,6 +66,8 @@ class TerminalSession {
   // Where the cursor of the terminal on standard output stands, asked through the input queue;
   // when it cannot be asked or does not answer: column 1 of the last row.
   CellPosition cursorPosition();
+  // The same from a reply the caller asked for with other queries (nothing: no reply came).
+  CellPosition cursorPosition(std::optional<CellPosition> reported);
 
   // Bytes written to the terminal on every way out, after the standard ones: each part that
   // puts the terminal into a state of its own (an alternate screen, images, modes) adds how to

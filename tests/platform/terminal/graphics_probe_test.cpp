@@ -126,7 +126,7 @@ TEST(GraphicsProbe, AsksOnceAndKeepsTypeAheadOnARealTerminal) {
       if (got <= 0) return;
       asked.append(buffer, static_cast<std::size_t>(got));
     }
-    const std::string answer = "M\x1b_Gi=31;OK\x1b\\\x1b[6;20;9t\x1b[?62;cE";
+    const std::string answer = "M\x1b[3;17R\x1b_Gi=31;OK\x1b\\\x1b[6;20;9t\x1b[?62;cE";
     ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
   });
   TtyInput input(slave);
@@ -138,13 +138,15 @@ TEST(GraphicsProbe, AsksOnceAndKeepsTypeAheadOnARealTerminal) {
   EXPECT_TRUE(result.answered);
   EXPECT_TRUE(result.kitty);
   EXPECT_EQ(result.cell, (PixelSize{9, 20}));
-  EXPECT_EQ(input.pending(), "kME");  // typed before, during and after the answers
+  EXPECT_EQ(result.cursor, (CellPosition{3, 17}));  // asked in the same round trip
+  EXPECT_EQ(input.pending(), "kME");                // typed before, during and after the answers
 
   // No answer at all: the timeout ends the wait; nothing is taken for kitty or sixel.
   const ProbeResult silent = probeTerminal(input, slave, std::chrono::milliseconds(50));
   EXPECT_TRUE(silent.probed);
   EXPECT_FALSE(silent.answered);
   EXPECT_FALSE(silent.kitty);
+  EXPECT_EQ(silent.cursor, std::nullopt);
   close(master);
   close(slave);
 }
