@@ -106,7 +106,7 @@ def self_test():
         "platform/window/keys.cpp": (
             '#include "platform/key_source.h"\n#include "platform/host/cp437.h"\n'
             '#include "display/key.h"\n#include "platform/window/window_keys.h"\n', 0),
-        "platform/window/bad.cpp": ('#include "platform/host/utf8.h"\n', 1),
+        "platform/window/bad.cpp": ('#include "platform/terminal/csi.h"\n', 1),
         "platform/host/bad.cpp": ('#include "session/frame.h"\n', 1),
         "main.cpp": ('#include "platform/present/console_devices.h"\n', 0),
         "platform/web/web_main.cpp": ('#include "session/frame.h"\n', 0),

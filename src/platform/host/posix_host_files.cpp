@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/text.h"
+#include "base/utf8.h"
 #include "platform/host/cp437.h"
-#include "platform/host/utf8.h"
 
 namespace gridlevs {
 namespace {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <span>
 
+#include "base/utf8.h"
 #include "platform/host/cp437.h"
-#include "platform/host/utf8.h"
 
 namespace gridlevs {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "platform/host/cp437.h"
-#include "platform/host/utf8.h"
 #include "platform/terminal/csi.h"
 
 namespace gridlevs {

@@ -1,37 +1,12 @@
 #include "platform/web/web_keys.h"
 
+#include "base/text.h"
+#include "base/utf8.h"
 #include "platform/host/cp437.h"
 
 namespace gridlevs {
 
 namespace {
-
-// The one character of a UTF-8 text, if it holds exactly one.
-std::optional<char32_t> singleCharacter(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 1;
-  char32_t c = lead;
-  if (lead >= 0xF0) {
-    length = 4;
-    c = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    c = lead & 0x0F;
-  } else if (lead >= 0xC0) {
-    length = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0x80) {
-    return std::nullopt;
-  }
-  if (text.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (byte & 0x3F);
-  }
-  return c;
-}
 
 // The control byte of Ctrl with the key at `code`, if it has one: the place on the keyboard,
 // not the character, so that Ctrl-] and Ctrl-backslash work on every layout that has the keys.
@@ -96,7 +71,7 @@ std::optional<Key> keyForBrowserKey(std::string_view key, std::string_view code,
     if (const std::optional<std::uint8_t> byte = controlByte(code)) return keyForByte(*byte);
     return std::nullopt;
   }
-  const std::optional<char32_t> character = singleCharacter(key);
+  const std::optional<char32_t> character = decodeUtf8(bytesOf(key));
   if (!character) return std::nullopt;  // a named key without a function here: Shift, Dead, ...
   if (alt) return Key{KeyCode::kBeep};  // Alt with a letter or digit
   if (*character < 0x20 || *character == 0x7F) return std::nullopt;

@@ -1,5 +1,10 @@
 #include "platform/window/window_keys.h"
 
+#include <span>
+#include <string_view>
+
+#include "base/text.h"
+#include "base/utf8.h"
 #include "platform/host/cp437.h"
 
 namespace gridlevs {
@@ -124,31 +129,22 @@ std::optional<Key> keyForKeyPress(SDL_Keycode key, Uint16 modifiers) {
 
 void appendTextKeys(const char* utf8, Uint16 modifiers, std::deque<Key>& keys) {
   if (heldCtrl(modifiers) || heldAlt(modifiers)) return;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p != 0) {
-    char32_t c = *p;
-    int extra = 0;
-    if (c >= 0xF0) {
-      c &= 0x07;
-      extra = 3;
-    } else if (c >= 0xE0) {
-      c &= 0x0F;
-      extra = 2;
-    } else if (c >= 0xC0) {
-      c &= 0x1F;
-      extra = 1;
-    } else if (c >= 0x80) {
-      ++p;  // a stray continuation byte
+  const std::string_view text(utf8);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::span<const std::uint8_t> rest = bytesOf(text.substr(i));
+    const auto length = static_cast<std::size_t>(utf8Length(rest[0]));
+    if (length == 0) {
+      ++i;  // a stray continuation byte
       keys.push_back({KeyCode::kBeep});
       continue;
     }
-    ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3F);
-    if (extra > 0) {
-      keys.push_back({KeyCode::kBeep});
-      continue;
-    }
-    const std::optional<std::uint8_t> code = cp437FromUnicode(c);
+    std::size_t have = 1;
+    while (have < length && have < rest.size() && isUtf8Continuation(rest[have])) ++have;
+    i += have;
+    const std::optional<char32_t> c =
+        have == length ? decodeUtf8(rest.first(length)) : std::nullopt;
+    const std::optional<std::uint8_t> code = c ? cp437FromUnicode(*c) : std::nullopt;
     keys.push_back(code ? characterKey(*code) : Key{KeyCode::kBeep});
   }
 }

@@ -1,5 +1,5 @@
 // Decoding UTF-8: valid characters of each length, and every way a character can be malformed.
-#include "platform/host/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 

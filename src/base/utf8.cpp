@@ -1,4 +1,4 @@
-#include "platform/host/utf8.h"
+#include "base/utf8.h"
 
 #include <array>
 
