@@ -66,6 +66,12 @@ int runInteractive(const CommandLine& line) {
     console.modeChanged();
   });
   PosixHostFiles hostFiles;
+  // A file that takes long to open or read (a FIFO without a writer, an endless device) can be
+  // left with two break keys, and the typed name is on the screen meanwhile.
+  hostFiles.setWatch([&] {
+    devices.flushText();
+    console.watchForBreak();
+  });
   FileTable files(hostFiles);
 
   Frame frame({streams.outputIsConsole, streams.inputIsConsole}, console,

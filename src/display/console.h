@@ -33,6 +33,9 @@ class Console {
   // "Redo from start" and the prompt again. Returns the accepted answer.
   std::string readPromptedLine(std::string_view prompt);
 
+  // While the program is busy: see Keyboard::watchForBreak.
+  void watchForBreak() { keyboard_.watchForBreak(); }
+
   // The screen changed mode: cursor to row 1, column 1, key line hidden, the new size.
   void modeChanged();
   // An input in progress is abandoned by an error: the input cursor is hidden.

@@ -20,6 +20,12 @@ class Keyboard {
   virtual bool keyWaiting() = 0;
   // Throws away every key typed so far.
   virtual void discardTypeAhead() = 0;
+  // Looks at what was typed while the program is busy (loading a file, drawing), never
+  // waiting: the keys join the type-ahead, so one break key is read by the next prompt as
+  // usual; a second one while the first is still there throws BreakRequest, with the
+  // type-ahead discarded, so that a long wait can be ended from the keyboard. Cheap enough to
+  // be called often: it looks at most every few milliseconds.
+  virtual void watchForBreak() {}
 };
 
 }  // namespace gridlevs

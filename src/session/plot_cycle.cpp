@@ -25,7 +25,9 @@ void runPlotCycle(const Grid& grid, const std::function<void()>& enterPlotMode,
   const GridHeader& header = grid.header();
   const PlotLayout layout = computeLayout(header.rows, header.cols);
   surface.setWindow(0, 0, 320, 200);
-  const ContourTracer tracer(grid);
+  ContourTracer tracer(grid);
+  // A long drawing can be ended from the keyboard (two break keys).
+  tracer.setLevelPoll([&] { console.watchForBreak(); });
 
   bool contoursDrawn = false;
   while (true) {

@@ -22,6 +22,9 @@ class TypedAnswers : public Keyboard {
   bool keyWaiting() override;
   // Typed answers are thrown away with the rest, as typed keys are.
   void discardTypeAhead() override;
+  void watchForBreak() override {
+    if (next_ != nullptr) next_->watchForBreak();
+  }
 
  private:
   std::deque<Key> keys_;

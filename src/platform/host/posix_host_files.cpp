@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +18,25 @@
 namespace gridlevs {
 namespace {
 
+constexpr int kWatchInterval = 50;  // milliseconds
+
+void watch(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+// Waits until `fd` has something to read (or its writer left), watching meanwhile.
+void waitForInput(int fd, const std::function<void()>& hook) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kWatchInterval) != 0) return;  // ready, or an error the read will tell
+    watch(hook);
+  }
+}
+
 class PosixFile : public HostFile {
  public:
-  PosixFile(int fd, HostFileKind kind) : fd_(fd), kind_(kind) {}
+  PosixFile(int fd, HostFileKind kind, const std::function<void()>& watch)
+      : fd_(fd), kind_(kind), watch_(watch) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -27,6 +44,8 @@ class PosixFile : public HostFile {
   HostFileKind kind() const override { return kind_; }
 
   ReadResult read(std::span<std::uint8_t> buffer) override {
+    watch(watch_);
+    if (kind_ == HostFileKind::kCharacterDevice) waitForInput(fd_, watch_);
     for (;;) {
       const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
       if (count >= 0) return {static_cast<std::size_t>(count), ReadFailure::kNone};
@@ -48,6 +67,7 @@ class PosixFile : public HostFile {
  private:
   int fd_;
   HostFileKind kind_;
+  const std::function<void()>& watch_;
 };
 
 char lower(char c) {
@@ -93,11 +113,27 @@ std::string join(const std::string& directory, std::string_view name) {
   return directory + "/" + std::string(name);
 }
 
-int openReadOnly(const std::string& path) {
+// Opens without waiting (a FIFO opens at once even without a writer); the descriptor is made
+// blocking again once a FIFO has a writer that wrote or left.
+int openReadOnly(const std::string& path, const std::function<void()>& hook) {
+  int fd = -1;
   for (;;) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0 || errno != EINTR) return fd;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0 || errno != EINTR) break;
   }
+  if (fd < 0) return fd;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    try {
+      waitForInput(fd, hook);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
 }
 
 OpenRefusal refusalFor(int error) {
@@ -197,12 +233,13 @@ CaseLookup findIgnoringCase(const std::string& path) {
 }
 
 OpenResult PosixHostFiles::openForReading(std::string_view name) {
+  watch(watch_);
   std::string path = hostPathFor(name);
-  int fd = openReadOnly(path);
+  int fd = openReadOnly(path, watch_);
   if (fd < 0 && errno == ENOENT) {
     const CaseLookup lookup = findIgnoringCase(path);
     if (lookup.missing != OpenRefusal::kNone) return {nullptr, lookup.missing};
-    fd = openReadOnly(lookup.path);
+    fd = openReadOnly(lookup.path, watch_);
   }
   if (fd < 0) return {nullptr, refusalFor(errno)};
 
@@ -219,7 +256,7 @@ OpenResult PosixHostFiles::openForReading(std::string_view name) {
   // Terminals, pipes and sockets deliver bytes as they come: read them one at a time.
   const bool stream = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
   return {std::make_unique<PosixFile>(
-              fd, stream ? HostFileKind::kCharacterDevice : HostFileKind::kDisk),
+              fd, stream ? HostFileKind::kCharacterDevice : HostFileKind::kDisk, watch_),
           OpenRefusal::kNone};
 }
 

@@ -3,6 +3,7 @@
 // component by component, and each refusal (errno) told apart for the FileTable.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,17 @@ namespace gridlevs {
 
 class PosixHostFiles : public HostFiles {
  public:
-  // A FIFO is opened as any reader opens it: the open waits until a writer opens the other end.
+  // A FIFO is opened as any reader opens it: the open waits until a writer opens the other end
+  // (and writes, or leaves again).
   OpenResult openForReading(std::string_view name) override;
+
+  // Called before a file is opened, before each read, and every 50 ms while an open or a read
+  // waits (a FIFO without a writer, a device with nothing to give): it may throw to end the
+  // wait. Nothing by default.
+  void setWatch(std::function<void()> watch) { watch_ = std::move(watch); }
+
+ private:
+  std::function<void()> watch_;
 };
 
 // A host (UTF-8) name, such as a command-line argument, as the code page 437 bytes a user would

@@ -41,6 +41,12 @@ class ConsoleDevices {
   // the picture, is shown again.
   Keyboard& makeKeyboard(ScreenDisplay& screen, ChosenPresenter& presenter);
 
+  // Sends what the text screen holds to the terminal: before a call that may wait (opening or
+  // reading a file), the user sees what was typed.
+  void flushText() {
+    if (terminalScreen_) terminalScreen_->flush();
+  }
+
   // The end of the run: the display as it was at start, the output sent, the terminal restored.
   void endRun(ScreenDisplay& screen);
 

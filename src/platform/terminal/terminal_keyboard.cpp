@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/run_time_error.h"
 #include "platform/terminal/terminal.h"
 
 namespace gridlevs {
@@ -69,6 +70,20 @@ bool TerminalKeyboard::keyWaiting() {
     pumpSource();
   }
   return !keys_.empty() || decoder_.pending();
+}
+
+void TerminalKeyboard::watchForBreak() {
+  const auto now = Clock::now();
+  if (now - lastWatch_ < milliseconds(20)) return;
+  lastWatch_ = now;
+  input_.fill(milliseconds(0));
+  decodePending();
+  pumpSource();
+  const auto breaks = std::count_if(keys_.begin(), keys_.end(),
+                                    [](const Key& key) { return key.code == KeyCode::kBreak; });
+  if (breaks < 2) return;
+  discardTypeAhead();
+  throw BreakRequest{};
 }
 
 void TerminalKeyboard::discardTypeAhead() {

@@ -27,6 +27,7 @@ class TerminalKeyboard : public Keyboard {
   // Throws away the queued keys, the bytes read but not decoded, what the terminal holds
   // already, and the keys an attached source has.
   void discardTypeAhead() override;
+  void watchForBreak() override;
 
   // Called at every readKey before a key is taken (the display presents what it drew), told
   // whether a key is already there.
@@ -50,6 +51,7 @@ class TerminalKeyboard : public Keyboard {
   std::function<void(InputAhead)> beforeWait_;
   std::function<void()> redraw_;
   KeySource* source_ = nullptr;
+  std::chrono::steady_clock::time_point lastWatch_{};
 };
 
 }  // namespace gridlevs
