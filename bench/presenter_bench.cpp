@@ -1,5 +1,6 @@
 // One plot-mode frame per presenter: encoding a contour map and writing it into a pipe that a
-// reader thread drains, as a terminal would. The kitty frame includes the PNG (zlib level 1).
+// reader thread drains, as a terminal would. The kitty and inline frames include the PNG (zlib
+// level 1). Each at 100 x 40 cells, and at 200 x 60 (the images doubled).
 // The window's frame is timed only where a display is reachable.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "display/screen_display.h"
 #include "grid/grid.h"
 #include "platform/host/stream_screen.h"
+#include "platform/present/inline_presenter.h"
 #include "platform/present/kitty_presenter.h"
 #include "platform/present/null_presenter.h"
 #include "platform/present/sixel_presenter.h"
@@ -77,9 +79,10 @@ class DrainedPipe {
     reader_.join();
     close(fds_[0]);
   }
-  TerminalOutput output() {
+  // A terminal of 100 x 40 cells of 10 x 20 pixels unless told otherwise.
+  TerminalOutput output(TerminalSize size = {100, 40, {1000, 800}}) {
     TerminalOutput output = terminalOutputForFd(fds_[1]);
-    output.size = [] { return TerminalSize{100, 40, {1000, 800}}; };
+    output.size = [size] { return size; };
     return output;
   }
 
@@ -99,15 +102,23 @@ TerminalOutput counted(TerminalOutput output, std::size_t& bytes) {
   return output;
 }
 
+enum class Frames : std::uint8_t { kPresent, kPresentAgain };
+
 void presentFrames(benchmark::State& state, Presenter& presenter, std::size_t& bytes,
-                   RowSpan changed) {
+                   RowSpan changed, Frames frames = Frames::kPresent) {
   const Raster& raster = contourMap();
   if (!presenter.begin()) {
     state.SkipWithError("the presenter cannot show the picture here");
     return;
   }
   presenter.present(raster, {0, Raster::kHeight});
-  for (auto _ : state) presenter.present(raster, changed);
+  for (auto _ : state) {
+    if (frames == Frames::kPresentAgain) {
+      presenter.presentAgain(raster);  // all of it, as after a resize
+    } else {
+      presenter.present(raster, changed);
+    }
+  }
   state.counters["bytes/frame"] = static_cast<double>(bytes);  // before end() writes its own
   presenter.end();
 }
@@ -146,6 +157,59 @@ void BM_SymbolsPromptRow(benchmark::State& state) {
   presentFrames(state, presenter, bytes, kPromptRow);
 }
 BENCHMARK(BM_SymbolsPromptRow)->Unit(benchmark::kMillisecond);
+
+// A terminal of 200 x 60 cells of 10 x 20 pixels: the images doubled (1280 x 960), the symbols
+// view 160 x 60 cells; and xterm's 80 x 24 cells of 6 x 13 pixels, the images scaled down.
+constexpr TerminalSize kLarge{200, 60, {2000, 1200}};
+constexpr TerminalSize kSmall{80, 24, {480, 312}};
+
+void BM_KittyFrame200x60(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  KittyPresenter presenter(counted(pipe.output(kLarge), bytes), {10, 20});
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_KittyFrame200x60)->Unit(benchmark::kMillisecond);
+
+void BM_InlineFrame200x60(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  InlinePresenter presenter(counted(pipe.output(kLarge), bytes), {10, 20});
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_InlineFrame200x60)->Unit(benchmark::kMillisecond);
+
+void BM_SixelFrame200x60(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  SixelPresenter presenter(counted(pipe.output(kLarge), bytes), {10, 20});
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_SixelFrame200x60)->Unit(benchmark::kMillisecond);
+
+void BM_SixelFrameSmall(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  SixelPresenter presenter(counted(pipe.output(kSmall), bytes), {6, 13});
+  presentFrames(state, presenter, bytes, kWholePicture);
+}
+BENCHMARK(BM_SixelFrameSmall)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolsWhole200x60(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  SymbolsPresenter presenter(counted(pipe.output(kLarge), bytes), {});
+  presentFrames(state, presenter, bytes, kWholePicture, Frames::kPresentAgain);
+}
+BENCHMARK(BM_SymbolsWhole200x60)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolsPromptRow200x60(benchmark::State& state) {
+  DrainedPipe pipe;
+  std::size_t bytes = 0;
+  SymbolsPresenter presenter(counted(pipe.output(kLarge), bytes), {});
+  presentFrames(state, presenter, bytes, kPromptRow);
+}
+BENCHMARK(BM_SymbolsPromptRow200x60)->Unit(benchmark::kMillisecond);
 
 #if GRIDLEVS_HAVE_WINDOW
 void BM_WindowFrame(benchmark::State& state) {

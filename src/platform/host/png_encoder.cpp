@@ -35,14 +35,15 @@ void quietWarning(png_structp, png_const_charp) {}
 // Returns false when libpng gave up. Holds nothing that needs a destructor, because libpng's
 // errors leave through longjmp.
 bool writeImage(png_structp png, png_infop info, const std::uint8_t* pixels, int width, int height,
-                Sink* sink, int level, png_bytep row) {
+                Sink* sink, int level, png_bytep row, PngRows rows) {
   std::array<png_color, 16> palette{};
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, sink, appendBytes, flushNothing);
   png_set_compression_level(png, level);
   png_set_compression_strategy(png, Z_RLE);  // runs of one colour: smaller and twice as fast
   // Filters rarely pay for palette pictures; leaving them out also halves the time.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE,
+                 rows == PngRows::kAgainstTheRowAbove ? PNG_FILTER_UP : PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
@@ -72,7 +73,7 @@ void encodePng(const Raster& raster, std::vector<std::uint8_t>& out, int level) 
 }
 
 void encodePng(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& out,
-               int level) {
+               int level, PngRows rows) {
   std::vector<png_byte> row((static_cast<std::size_t>(width) + 1) / 2);
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
@@ -83,11 +84,9 @@ void encodePng(const std::uint8_t* pixels, int width, int height, std::vector<st
     throw std::bad_alloc();
   }
   Sink sink{&out};
-  const bool written = writeImage(png, info, pixels, width, height, &sink,
-                                  level < 0   ? 0
-                                  : level > 9 ? 9
-                                              : level,
-                                  row.data());
+  const int clamped = level < 0 ? 0 : level > 9 ? 9 : level;
+  const bool written =
+      writeImage(png, info, pixels, width, height, &sink, clamped, row.data(), rows);
   png_destroy_write_struct(&png, &info);
   if (!written) throw std::runtime_error("the PNG picture could not be encoded");
 }

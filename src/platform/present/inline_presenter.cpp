@@ -23,7 +23,7 @@ std::string_view variable(const char* name) {
 
 void appendInlineImage(const std::uint8_t* pixels, int width, int height, std::string& out) {
   std::vector<std::uint8_t> png;
-  encodePng(pixels, width, height, png, 1);
+  encodePng(pixels, width, height, png, 1, PngRows::kAgainstTheRowAbove);
   out += "\x1b]1337;File=inline=1;size=";
   appendDecimal(out, static_cast<int>(png.size()));
   out += ";width=";

@@ -22,7 +22,7 @@ void appendKittyFrame(const Raster& raster, std::string& out) {
 
 void appendKittyFrame(const std::uint8_t* pixels, int width, int height, std::string& out) {
   std::vector<std::uint8_t> png;
-  encodePng(pixels, width, height, png, 1);
+  encodePng(pixels, width, height, png, 1, PngRows::kAgainstTheRowAbove);
   std::string payload;
   appendBase64(png.data(), png.size(), payload);
   out += "\x1b[H";

@@ -39,6 +39,16 @@ void scalePicture(const Raster& raster, int width, int height, ScaledPicture& ou
   out.width = width;
   out.height = height;
   out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  if (width == 2 * Raster::kWidth && height == 2 * Raster::kHeight) {
+    // Doubled: each pixel twice in its row, each row twice.
+    for (int y = 0; y < Raster::kHeight; ++y) {
+      const std::uint8_t* source = &raster.pixels[static_cast<std::size_t>(y) * Raster::kWidth];
+      std::uint8_t* target = &out.pixels[static_cast<std::size_t>(2 * y) * 2 * Raster::kWidth];
+      for (int x = 0; x < Raster::kWidth; ++x) target[2 * x] = target[2 * x + 1] = source[x];
+      std::copy(target, target + 2 * Raster::kWidth, target + 2 * Raster::kWidth);
+    }
+    return;
+  }
   const std::vector<int> columns = blockStarts(Raster::kWidth, width);
   const std::vector<int> rows = blockStarts(Raster::kHeight, height);
   std::vector<std::uint8_t> best(static_cast<std::size_t>(width));

@@ -32,8 +32,16 @@ void appendSixel(const Raster& raster, std::string& out) {
 }
 
 void appendSixel(const std::uint8_t* pixels, int width, int height, std::string& out) {
+  appendSixel(pixels, width, height, 1, out);
+}
+
+void appendSixel(const std::uint8_t* pixels, int sourceWidth, int sourceHeight, int factor,
+                 std::string& out) {
+  factor = std::max(factor, 1);
+  const int width = sourceWidth;  // masks are kept per source column
+  const int height = sourceHeight * factor;
   out += "\x1bP0;1;0q\"1;1;";
-  appendDecimal(out, width);
+  appendDecimal(out, sourceWidth * factor);
   out += ';';
   appendDecimal(out, height);
   for (int colour = 0; colour < kColours; ++colour) {
@@ -55,13 +63,19 @@ void appendSixel(const std::uint8_t* pixels, int width, int height, std::string&
     const int rows = std::min(kBand, height - top);
     std::uint16_t present = 0;
     for (auto& mask : masks) std::fill(mask.begin(), mask.end(), 0);
-    for (int row = 0; row < rows; ++row) {
+    int row = 0;
+    while (row < rows) {
+      // The rows of the band that repeat one source row take its pixels at once.
+      const int sourceRow = (top + row) / factor;
+      std::uint8_t bits = 0;
+      for (; row < rows && (top + row) / factor == sourceRow; ++row) {
+        bits = static_cast<std::uint8_t>(bits | (1u << row));
+      }
       const std::uint8_t* line =
-          &pixels[static_cast<std::size_t>(top + row) * static_cast<std::size_t>(width)];
-      const auto bit = static_cast<std::uint8_t>(1u << row);
+          &pixels[static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(width)];
       for (int x = 0; x < width; ++x) {
         const int colour = line[x] & 0x0F;
-        masks[static_cast<std::size_t>(colour)][static_cast<std::size_t>(x)] |= bit;
+        masks[static_cast<std::size_t>(colour)][static_cast<std::size_t>(x)] |= bits;
         present = static_cast<std::uint16_t>(present | (1u << colour));
       }
     }
@@ -81,7 +95,7 @@ void appendSixel(const std::uint8_t* pixels, int width, int height, std::string&
         const std::uint8_t value = mask[static_cast<std::size_t>(x)];
         int run = 1;
         while (x + run < end && mask[static_cast<std::size_t>(x + run)] == value) ++run;
-        appendRun(static_cast<char>('?' + value), run, out);
+        appendRun(static_cast<char>('?' + value), run * factor, out);
         x += run;
       }
     }

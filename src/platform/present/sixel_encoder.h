@@ -13,6 +13,9 @@ namespace gridlevs {
 void appendSixel(const Raster& raster, std::string& out);
 // The same for a picture of any size: `pixels` holds width x height colour numbers, row-major.
 void appendSixel(const std::uint8_t* pixels, int width, int height, std::string& out);
+// The same with each pixel shown `factor` x `factor` times, straight from the source pixels.
+void appendSixel(const std::uint8_t* pixels, int sourceWidth, int sourceHeight, int factor,
+                 std::string& out);
 
 // A palette component 0..255 in the percent that sixel colour registers take.
 constexpr int sixelPercent(int component) {

@@ -28,7 +28,11 @@ void SixelPresenter::show(const Raster& raster, bool again) {
   frame_ = fresh ? "\x1b[?1049h\x1b[?80h\x1b[?25l" : "\x1b[?25l";
   if (newSize && !fresh) frame_ += "\x1b[2J";  // what the last size showed goes
   shown_ = true;
-  appendSixel(picture_.pixels(), picture_.width(), picture_.height(), frame_);
+  if (picture_.fit().factor == 2) {
+    appendSixel(raster.pixels.data(), Raster::kWidth, Raster::kHeight, 2, frame_);
+  } else {
+    appendSixel(picture_.pixels(), picture_.width(), picture_.height(), frame_);
+  }
   output_.write(frame_);
 }
 

@@ -19,12 +19,15 @@ bool TerminalPicture::update(const Raster& raster, const PictureFit& fit) {
   first_ = false;
   fit_ = fit;
   raster_ = &raster;
-  if (fit.factor != 1) scalePicture(raster, fit.width, fit.height, scaled_);
+  scaledReady_ = false;
   return changed;
 }
 
-const std::uint8_t* TerminalPicture::pixels() const {
-  return fit_.factor == 1 ? raster_->pixels.data() : scaled_.pixels.data();
+const std::uint8_t* TerminalPicture::pixels() {
+  if (fit_.factor == 1) return raster_->pixels.data();
+  if (!scaledReady_) scalePicture(*raster_, fit_.width, fit_.height, scaled_);
+  scaledReady_ = true;
+  return scaled_.pixels.data();
 }
 
 }  // namespace gridlevs

@@ -21,13 +21,17 @@ class TerminalPicture {
   // (what was shown before may stand out round the new picture: clear first).
   bool update(const Raster& raster, const PictureFit& fit);
 
-  const std::uint8_t* pixels() const;
+  // The picture at the fit's size (doubled when first asked for it).
+  const std::uint8_t* pixels();
   int width() const { return fit_.width; }
   int height() const { return fit_.height; }
+  const PictureFit& fit() const { return fit_; }
+  const Raster& raster() const { return *raster_; }
 
  private:
   PictureFit fit_;
   bool first_ = true;
+  bool scaledReady_ = false;
   const Raster* raster_ = nullptr;
   ScaledPicture scaled_;
 };

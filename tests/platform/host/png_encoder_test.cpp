@@ -55,6 +55,24 @@ TEST(PngEncoder, EveryPixelDecodesToItsPaletteColour) {
   }
 }
 
+TEST(PngEncoder, AnySizeAndEitherWayOfStoringRows) {
+  // 7 x 3: an odd width ends each row in half a byte.
+  const std::vector<std::uint8_t> pixels{1,  2,  3,  4,  5, 6,  7,  8,  9,  10, 11,
+                                         12, 13, 14, 15, 0, 15, 15, 15, 15, 15};
+  for (PngRows rows : {PngRows::kAsTheyAre, PngRows::kAgainstTheRowAbove}) {
+    std::vector<std::uint8_t> png;
+    encodePng(pixels.data(), 7, 3, png, 1, rows);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> rgb = decodeRgb(png, width, height);
+    ASSERT_EQ(width, 7);
+    ASSERT_EQ(height, 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      EXPECT_EQ((Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}), kPalette[pixels[i]]) << i;
+    }
+  }
+}
+
 TEST(PngEncoder, WritesA4BitPaletteImageOfThe16Colours) {
   auto raster = std::make_unique<Raster>();
   raster->at(0, 0) = 15;

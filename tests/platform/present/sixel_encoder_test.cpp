@@ -42,6 +42,21 @@ TEST(SixelEncoder, DecodesBackToTheRastersColourNumbers) {
   }
 }
 
+TEST(SixelEncoder, DoubledStraightFromTheRasterAsFromTheDoubledPicture) {
+  const Raster busy = testing::busyRaster();
+  ScaledPicture doubled;
+  scalePicture(busy, 1280, 960, doubled);
+  std::string fromDoubled;
+  appendSixel(doubled.pixels.data(), 1280, 960, fromDoubled);
+  std::string direct;
+  appendSixel(busy.pixels.data(), Raster::kWidth, Raster::kHeight, 2, direct);
+  EXPECT_EQ(direct, fromDoubled);
+  const testing::SixelImage image = testing::decodeSixel(direct);
+  ASSERT_EQ(image.error, "");
+  EXPECT_EQ(image.width, 1280);
+  EXPECT_EQ(image.height, 960);
+}
+
 TEST(SixelEncoder, RegistersHoldThePaletteInPercentWithinOnePercent) {
   std::string stream;
   appendSixel(Raster{}, stream);
