@@ -111,10 +111,18 @@ int runConvertCommand(const CommandLine& line) {
   RasterReader readRaster;
   if (rasterModuleBuilt()) {
     readRaster = [](const std::string& path) {
-      RasterValues raster;
+      RasterCollector collector;
+      const RasterSink sink{
+          &collector,
+          [](void* context, std::size_t rows, std::size_t cols, const char* format) {
+            static_cast<RasterCollector*>(context)->begin(rows, cols, format);
+          },
+          [](void* context, std::size_t row, const float* values) {
+            static_cast<RasterCollector*>(context)->addRow(row, values);
+          }};
       std::string failure;
-      if (!readRasterThroughModule(path, raster, failure)) throw ConversionError{failure};
-      return SourceGrid{raster.rows, raster.cols, std::move(raster.values), raster.format};
+      if (!readRasterThroughModule(path, sink, failure)) throw ConversionError{failure};
+      return collector.result();
     };
   }
   auto readBack = [](const std::string& path) {

@@ -308,30 +308,42 @@ GridSize reducedSize(std::size_t rows, std::size_t cols, std::size_t limit) {
   return best;
 }
 
-SourceGrid reduceGrid(const SourceGrid& grid, GridSize size) {
-  if (size.rows == grid.rows && size.cols == grid.cols) return grid;
-  std::vector<double> sums(size.rows * size.cols, 0.0);
-  std::vector<std::size_t> counts(size.rows * size.cols, 0);
-  std::vector<std::size_t> targetColumn(grid.cols);
-  for (std::size_t c = 0; c < grid.cols; ++c) targetColumn[c] = c * size.cols / grid.cols;
-  for (std::size_t r = 0; r < grid.rows; ++r) {
-    const std::size_t base = (r * size.rows / grid.rows) * size.cols;
-    const double* row = &grid.values[r * grid.cols];
-    for (std::size_t c = 0; c < grid.cols; ++c) {
-      if (std::isnan(row[c])) continue;
-      sums[base + targetColumn[c]] += row[c];
-      ++counts[base + targetColumn[c]];
-    }
-  }
+BlockAverager::BlockAverager(std::size_t rows, std::size_t cols, GridSize size)
+    : rows_(rows),
+      cols_(cols),
+      size_(size),
+      targetColumn_(cols),
+      sums_(size.rows * size.cols, 0.0),
+      counts_(size.rows * size.cols, 0) {
+  for (std::size_t c = 0; c < cols; ++c) targetColumn_[c] = c * size.cols / cols;
+}
+
+SourceGrid BlockAverager::result(std::string format) const {
   SourceGrid out;
-  out.rows = size.rows;
-  out.cols = size.cols;
-  out.format = grid.format;
-  out.values.resize(sums.size());
-  for (std::size_t i = 0; i < sums.size(); ++i) {
-    out.values[i] = counts[i] == 0 ? kMissingValue : sums[i] / static_cast<double>(counts[i]);
+  out.rows = size_.rows;
+  out.cols = size_.cols;
+  out.format = std::move(format);
+  out.values.resize(sums_.size());
+  for (std::size_t i = 0; i < sums_.size(); ++i) {
+    out.values[i] = counts_[i] == 0 ? kMissingValue : sums_[i] / static_cast<double>(counts_[i]);
+  }
+  if (size_.rows != rows_ || size_.cols != cols_) {
+    out.readRows = rows_;
+    out.readCols = cols_;
   }
   return out;
+}
+
+SourceGrid RasterCollector::result() const {
+  if (!averager_) throw ConversionError{"no raster was read"};
+  return averager_->result(format_);
+}
+
+SourceGrid reduceGrid(const SourceGrid& grid, GridSize size) {
+  if (size.rows == grid.rows && size.cols == grid.cols) return grid;
+  BlockAverager averager(grid.rows, grid.cols, size);
+  for (std::size_t r = 0; r < grid.rows; ++r) averager.addRow(r, &grid.values[r * grid.cols]);
+  return averager.result(grid.format);
 }
 
 GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {

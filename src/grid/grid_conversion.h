@@ -19,6 +19,9 @@ struct SourceGrid {
   std::size_t cols = 0;
   std::vector<double> values;
   std::string format;  // what the source was read as, for the summary
+  // The size of the source when `values` were reduced as they were read; 0 when not.
+  std::size_t readRows = 0;
+  std::size_t readCols = 0;
 };
 
 // A source that cannot be converted: the message says why.
@@ -48,6 +51,49 @@ GridSize reducedSize(std::size_t rows, std::size_t cols, std::size_t limit = kMo
 // Each value of the smaller grid the average of the present values of its block; missing when
 // the whole block is.
 SourceGrid reduceGrid(const SourceGrid& grid, GridSize size);
+
+// The same averages for a grid whose rows come one at a time (a raster larger than memory
+// would hold whole): add every row, top row first, then take the result.
+class BlockAverager {
+ public:
+  BlockAverager(std::size_t rows, std::size_t cols, GridSize size);
+  // `values` holds the row's cols values, NaN where missing.
+  template <typename Value>
+  void addRow(std::size_t row, const Value* values) {
+    const std::size_t base = (row * size_.rows / rows_) * size_.cols;
+    for (std::size_t c = 0; c < cols_; ++c) {
+      const double v = values[c];
+      if (v != v) continue;  // NaN: missing
+      sums_[base + targetColumn_[c]] += v;
+      ++counts_[base + targetColumn_[c]];
+    }
+  }
+  SourceGrid result(std::string format) const;
+
+ private:
+  std::size_t rows_;
+  std::size_t cols_;
+  GridSize size_;
+  std::vector<std::size_t> targetColumn_;
+  std::vector<double> sums_;
+  std::vector<std::size_t> counts_;
+};
+
+// A raster's rows collected as they are read, reduced to the size limit on the way.
+class RasterCollector {
+ public:
+  void begin(std::size_t rows, std::size_t cols, std::string format) {
+    averager_.emplace(rows, cols, reducedSize(rows, cols));
+    format_ = std::move(format);
+  }
+  void addRow(std::size_t row, const float* values) { averager_->addRow(row, values); }
+  // Throws ConversionError when no raster was begun.
+  SourceGrid result() const;
+
+ private:
+  std::optional<BlockAverager> averager_;
+  std::string format_;
+};
 
 struct GridFile {
   std::string text;                  // the grid file, CR LF line ends

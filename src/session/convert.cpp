@@ -63,13 +63,16 @@ int runConvert(const ConvertRequest& request, const RasterReader& readRaster, st
   GridFile file;
   try {
     const SourceGrid source = readSource(request.source, readRaster);
+    // A raster may come reduced already, as it was read.
+    const std::size_t readRows = source.readRows != 0 ? source.readRows : source.rows;
+    const std::size_t readCols = source.readCols != 0 ? source.readCols : source.cols;
     std::fprintf(err, "gridlevs: %s: %s, %zu x %zu values\n", request.source.c_str(),
-                 source.format.c_str(), source.rows, source.cols);
-    const GridSize size = reducedSize(source.rows, source.cols);
-    if (size.rows != source.rows || size.cols != source.cols) {
-      std::fprintf(err, "gridlevs: reduced to %zu x %zu by block averages\n", size.rows, size.cols);
+                 source.format.c_str(), readRows, readCols);
+    const SourceGrid grid = reduceGrid(source, reducedSize(source.rows, source.cols));
+    if (grid.rows != readRows || grid.cols != readCols) {
+      std::fprintf(err, "gridlevs: reduced to %zu x %zu by block averages\n", grid.rows, grid.cols);
     }
-    file = writeGridFile(reduceGrid(source, size), request.levels);
+    file = writeGridFile(grid, request.levels);
   } catch (const ConversionError& error) {
     std::fprintf(err, "gridlevs: %s: %s\n", request.source.c_str(), error.message.c_str());
     return 1;

@@ -11,7 +11,8 @@
 
 namespace gridlevs {
 
-// Reads a raster of any format the host's raster library knows; throws ConversionError.
+// Reads a raster of any format the host's raster library knows, reduced to the size limit as it
+// is read (readRows and readCols then give its size); throws ConversionError.
 using RasterReader = std::function<SourceGrid(const std::string& path)>;
 
 // Opens a written grid file by its name as the program's dialogue would and loads it; returns

@@ -40,6 +40,11 @@ else
   echo "note: this GDAL writes no NetCDF; that part is left out"
 fi
 
+# A raster stored south row first (a positive row step): the north row is still written first.
+gdal_translate -q -a_ullr 100 200 140 230 small.asc south.tif || exit 1
+dump=$("$GRIDLEVS" --convert=south.tif - 2>/dev/null | "$GRIDLEVS" --dump=-)
+[ "$dump" = $'3 4 12.5 1 1 0\n9 10 11 12.5\n5 -1 7 8\n1 2 3 4' ] || { echo "FAIL: south-first raster dumps as '$dump'"; fail=1; }
+
 # Neither text nor a raster GDAL knows.
 head -c 2000 /dev/urandom >noise.bin
 if "$GRIDLEVS" --convert=noise.bin - 2>err >/dev/null || ! grep -q '^gridlevs: noise.bin: ' err; then

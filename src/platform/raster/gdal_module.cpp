@@ -1,10 +1,9 @@
-// The raster module: the first band of anything GDAL opens, north row first, its no-data value
-// and NaN made NaN.
+// The raster module: the first band of anything GDAL opens, row by row from the north, its
+// no-data value and NaN made NaN.
 #include <gdal.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -14,12 +13,16 @@
 namespace gridlevs {
 namespace {
 
-template <std::size_t N>
-void say(char (&field)[N], const char* text) {
-  std::snprintf(field, N, "%s", text != nullptr ? text : "");
+void say(char* failure, const char* text) {
+  std::snprintf(failure, kRasterFailureSize, "%s", text != nullptr ? text : "");
 }
 
-int readRaster(const char* path, RasterResult* result) {
+const char* lastError(const char* otherwise) {
+  const char* reason = CPLGetLastErrorMsg();
+  return reason != nullptr && *reason != '\0' ? reason : otherwise;
+}
+
+int readRaster(const char* path, const RasterSink* sink, char* failure) {
   static std::once_flag registered;
   std::call_once(registered, [] {
     CPLSetErrorHandler(CPLQuietErrorHandler);
@@ -28,8 +31,7 @@ int readRaster(const char* path, RasterResult* result) {
   CPLErrorReset();
   GDALDatasetH dataset = GDALOpen(path, GA_ReadOnly);
   if (dataset == nullptr) {
-    const char* reason = CPLGetLastErrorMsg();
-    say(result->failure, reason != nullptr && *reason != '\0' ? reason : "GDAL cannot open it");
+    say(failure, lastError("GDAL cannot open it"));
     return 1;
   }
   struct Closer {
@@ -38,46 +40,39 @@ int readRaster(const char* path, RasterResult* result) {
   } closer{dataset};
 
   if (GDALGetRasterCount(dataset) < 1) {
-    say(result->failure,
-        "no raster band (a NetCDF file may name its variable: NETCDF:file.nc:name)");
+    say(failure, "no raster band (a NetCDF file may name its variable: NETCDF:file.nc:name)");
     return 1;
   }
   GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
   const int cols = GDALGetRasterXSize(dataset);
   const int rows = GDALGetRasterYSize(dataset);
-  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-  std::vector<float> values(count);
-  if (GDALRasterIO(band, GF_Read, 0, 0, cols, rows, values.data(), cols, rows, GDT_Float32, 0, 0) !=
-      CE_None) {
-    say(result->failure, CPLGetLastErrorMsg());
-    return 1;
-  }
   int hasNoData = 0;
-  const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
-  const float noDataValue = static_cast<float>(noData);
-
+  const auto noData = static_cast<float>(GDALGetRasterNoDataValue(band, &hasNoData));
   // A positive row step in the geotransform means the first row is the southern one.
   double transform[6] = {0, 1, 0, 0, 0, -1};
   const bool southFirst = GDALGetGeoTransform(dataset, transform) == CE_None && transform[5] > 0;
 
-  auto* out = static_cast<double*>(std::malloc(count * sizeof(double)));
-  if (out == nullptr) {
-    say(result->failure, "not enough memory for the raster");
+  sink->begin(sink->context, static_cast<std::size_t>(rows), static_cast<std::size_t>(cols),
+              GDALGetDriverLongName(GDALGetDatasetDriver(dataset)));
+  std::vector<float> values;
+  try {
+    values.resize(static_cast<std::size_t>(cols));
+  } catch (const std::bad_alloc&) {
+    say(failure, "not enough memory for one row of the raster");
     return 1;
   }
-  result->rows = static_cast<std::size_t>(rows);
-  result->cols = static_cast<std::size_t>(cols);
-  result->values = out;
-  say(result->format, GDALGetDriverLongName(GDALGetDatasetDriver(dataset)));
-  const double missing = std::numeric_limits<double>::quiet_NaN();
-  for (std::size_t r = 0; r < result->rows; ++r) {
-    const std::size_t from = southFirst ? result->rows - 1 - r : r;
-    const float* in = &values[from * result->cols];
-    double* row = &out[r * result->cols];
-    for (std::size_t c = 0; c < result->cols; ++c) {
-      const float v = in[c];
-      row[c] = (hasNoData != 0 && v == noDataValue) || std::isnan(v) ? missing : v;
+  const float missing = std::numeric_limits<float>::quiet_NaN();
+  for (int r = 0; r < rows; ++r) {
+    const int from = southFirst ? rows - 1 - r : r;
+    if (GDALRasterIO(band, GF_Read, 0, from, cols, 1, values.data(), cols, 1, GDT_Float32, 0, 0) !=
+        CE_None) {
+      say(failure, lastError("a row of the raster cannot be read"));
+      return 1;
     }
+    for (float& v : values) {
+      if ((hasNoData != 0 && v == noData) || std::isnan(v)) v = missing;
+    }
+    sink->row(sink->context, static_cast<std::size_t>(r), values.data());
   }
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -56,19 +55,15 @@ bool rasterModuleBuilt() {
 #endif
 }
 
-bool readRasterThroughModule(const std::string& path, RasterValues& raster, std::string& failure) {
+bool readRasterThroughModule(const std::string& path, const RasterSink& sink,
+                             std::string& failure) {
   const RasterModule* module = loadModule(failure);
   if (module == nullptr) return false;
-  RasterResult result;
-  if (module->read(path.c_str(), &result) != 0) {
-    failure = result.failure;
+  char reason[kRasterFailureSize] = {};
+  if (module->read(path.c_str(), &sink, reason) != 0) {
+    failure = reason;
     return false;
   }
-  raster.rows = result.rows;
-  raster.cols = result.cols;
-  raster.values.assign(result.values, result.values + result.rows * result.cols);
-  std::free(result.values);
-  raster.format = result.format;
   return true;
 }
 

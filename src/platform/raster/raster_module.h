@@ -8,26 +8,27 @@
 
 namespace gridlevs {
 
-inline constexpr int kRasterModuleVersion = 1;
+inline constexpr int kRasterModuleVersion = 2;
 inline constexpr char kRasterModuleFile[] = "gridlevs-gdal.so";
 inline constexpr char kRasterModuleEntry[] = "gridlevsRasterModule";
 
-// The first band of a raster, handed over in plain C terms: GDAL brings the shared C++ runtime
-// into the process, the program has its own copy linked in.
-struct RasterResult {
-  std::size_t rows = 0;
-  std::size_t cols = 0;
-  // rows x cols values row by row from the top (north) row, NaN where the band has no data;
-  // allocated with malloc, released by the caller with free.
-  double* values = nullptr;
-  char format[128] = {};   // the driver's long name
-  char failure[512] = {};  // why the raster could not be read
+inline constexpr std::size_t kRasterFailureSize = 512;
+
+// Where the module hands the first band of a raster, in plain C terms: GDAL brings the shared
+// C++ runtime into the process, the program has its own copy linked in. Rows come one at a
+// time, so that a raster far larger than memory can still be reduced.
+struct RasterSink {
+  void* context = nullptr;
+  // The raster's size and the driver's long name, once, before any row.
+  void (*begin)(void* context, std::size_t rows, std::size_t cols, const char* format) = nullptr;
+  // Each row, from the top (north) row down: cols values, NaN where the band has no data.
+  void (*row)(void* context, std::size_t row, const float* values) = nullptr;
 };
 
 struct RasterModule {
   int version = 0;  // kRasterModuleVersion of the module's build
-  // Zero when the raster was read; otherwise `failure` says why.
-  int (*read)(const char* path, RasterResult* result) = nullptr;
+  // Zero when the whole raster was read; otherwise `failure` (kRasterFailureSize bytes) says why.
+  int (*read)(const char* path, const RasterSink* sink, char* failure) = nullptr;
 };
 
 }  // namespace gridlevs
