@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 run() {  # COLUMNS ROWS: a run answered TEST.CSV and E, screenshot in $work/xtermjs.png
   rm -f "$work/snap.png" "$work/shown.png" "$work/xtermjs.png"
-  timeout 90 node "$browser/inline_image_test.js" "$GRIDLEVS" "$GRIDLEVS_SOURCE_DIR/samples" \
+  timeout 90 node "$browser/run_in_xtermjs.js" "$GRIDLEVS" "$GRIDLEVS_SOURCE_DIR/samples" \
     "$work" "$1" "$2" || { echo "FAIL: the run in xterm.js at $1 x $2 did not go through"; exit 1; }
 }
 compare() {

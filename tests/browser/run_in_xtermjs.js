@@ -1,10 +1,11 @@
-// The program's inline images (OSC 1337) in a real client: xterm.js with its image addon, the
-// terminal of VS Code, in headless Chromium. The program runs on a pseudo-terminal as large in
-// pixels as the page's terminal (lib/pty_run.py); its output goes into xterm.js, and xterm.js's
-// answers and the typed answers go back. A screenshot of the terminal at the first wait in plot
-// mode is written to WORK_DIR/xtermjs.png, the snapshot of that moment to WORK_DIR/shown.png.
+// gridlevs in a real terminal emulator: xterm.js with its image addon (the terminal of VS Code,
+// TERM_PROGRAM=vscode) in headless Chromium. The program runs on a pseudo-terminal as large in
+// pixels as the page's terminal (tests/e2e/lib/pty_run.py); its output goes into xterm.js, and
+// xterm.js's answers and the typed answers (TEST.CSV, then E) go back. A screenshot of the
+// terminal at the first wait in plot mode is written to WORK_DIR/xtermjs.png, the snapshot of
+// that moment to WORK_DIR/shown.png. Used by the inline-image test and the README's pictures.
 //
-// node inline_image_test.js GRIDLEVS SAMPLES_DIR WORK_DIR COLUMNS ROWS
+// node run_in_xtermjs.js GRIDLEVS SAMPLES_DIR WORK_DIR COLUMNS ROWS [PROGRAM ARGUMENTS...]
 'use strict';
 
 const { spawn } = require('child_process');
@@ -12,7 +13,8 @@ const fs = require('fs');
 const path = require('path');
 const chromium = require('./chromium.js');
 
-const [gridlevs, samples, work, columnsText, rowsText] = process.argv.slice(2);
+const [gridlevs, samples, work, columnsText, rowsText, ...programArguments] =
+  process.argv.slice(2);
 const columns = Number(columnsText);
 const rows = Number(rowsText);
 
@@ -52,7 +54,7 @@ async function main() {
   delete env.TMUX;
   const program = spawn('python3', [path.join(__dirname, '../e2e/lib/pty_run.py'),
                                     String(columns), String(rows), String(width), String(height),
-                                    gridlevs, `--snapshot=${snapshot}`],
+                                    gridlevs, `--snapshot=${snapshot}`, ...programArguments],
                         { cwd: samples, env, stdio: ['pipe', 'pipe', 'inherit'] });
   let shown = '';
   let exitCode = null;
@@ -79,7 +81,8 @@ async function main() {
   await until(() => shown.includes('ENTER FILE NAME'), 'the file-name prompt');
   program.stdin.write('TEST.CSV\r');
   await until(() => fs.existsSync(snapshot), 'the snapshot');
-  await until(() => shown.includes('\x1b]1337;File=inline=1'), 'an inline image');
+  const seen = shown.length;
+  await until(() => shown.length > seen || shown.includes('\x1b[?1049h'), 'the picture');
   await new Promise((resolve) => setTimeout(resolve, 1500));
   const box = await page.evaluate(() => {
     const r = document.querySelector('.xterm-screen').getBoundingClientRect();
