@@ -247,7 +247,7 @@ std::string usageText() {
          "                       per file; exit status 1 if any failed\n"
          "  --convert=SOURCE     write the grid in SOURCE (ESRI ASCII, Surfer ASCII,\n"
          "                       CSV/TSV/blank-separated numbers, or a raster GDAL reads)\n"
-         "                       as a grid file DEST.CSV (- for standard output)\n"
+         "                       as a grid file DEST.CSV (- for standard input or output)\n"
          "  --levels=N           with --convert: rescale the values so that about N\n"
          "                       contour levels cross the data\n"
          "  -h, --help           show this text\n"

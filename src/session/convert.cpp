@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <system_error>
 
@@ -22,7 +23,24 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   return std::move(content).str();
 }
 
+// Standard input, whole.
+std::optional<std::string> readStandardInput() {
+  std::ostringstream content;
+  content << std::cin.rdbuf();
+  if (std::cin.bad()) return std::nullopt;
+  return std::move(content).str();
+}
+
 SourceGrid readSource(const std::string& path, const RasterReader& readRaster) {
+  if (path == "-") {
+    // Only the text formats: a raster library reads its files by name.
+    const std::optional<std::string> content = readStandardInput();
+    if (!content) throw ConversionError{"standard input cannot be read"};
+    if (!looksLikeText(std::string_view(*content).substr(0, kSniffBytes))) {
+      throw ConversionError{"standard input is not a text grid (give a raster by its file name)"};
+    }
+    return readTextGrid(*content);
+  }
   const std::optional<std::string> content = readWholeFile(path);
   if (content && looksLikeText(std::string_view(*content).substr(0, kSniffBytes))) {
     try {

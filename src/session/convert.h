@@ -20,7 +20,7 @@ using RasterReader = std::function<SourceGrid(const std::string& path)>;
 using ReadBack = std::function<std::string(const std::string& path)>;
 
 struct ConvertRequest {
-  std::string source;
+  std::string source;       // "-": standard input (the text formats)
   std::string destination;  // "-": standard output
   std::optional<int> levels;
   ReadBack readBack;  // may be empty

@@ -64,6 +64,10 @@ first=$(sed -n 2p <<<"$dump" | cut -d' ' -f1)
 "$GRIDLEVS" --convert=matrix.tsv - 2>/dev/null >stdout.csv
 printf '2,3,12,7,1,0\r\n7,8,9\r\n10,11,12\r\n' | cmp -s - stdout.csv || { echo "FAIL: stdout: $(od -c stdout.csv)"; fail=1; }
 
+# Standard input as the source: a pipe of text in, a grid file out.
+out=$(printf '1 2\n3 4\n' | "$GRIDLEVS" --convert=- - 2>/dev/null | "$GRIDLEVS" --dump=-)
+[ "$out" = $'2 2 4 1 1 0\n1 2\n3 4' ] || { echo "FAIL: stdin to stdout gives '$out'"; fail=1; }
+
 # A destination name the dialogue refuses is written, with a note saying what typing it gives.
 "$GRIDLEVS" --convert=matrix.tsv my.data.csv 2>err || { echo "FAIL: my.data.csv not written"; fail=1; }
 grep -q "^gridlevs: note: my.data.csv was written, but typed as a file name it gives: Bad file name in module" err ||
