@@ -70,6 +70,10 @@ Keyboard& ConsoleDevices::makeKeyboard(ScreenDisplay& screen, ChosenPresenter& p
     }
   });
   terminalKeyboard_->attachSource(&presenter);
+  if (probe_.probed && !probe_.answered) {
+    terminalKeyboard_->expectLateReplies(std::chrono::steady_clock::now() +
+                                         std::chrono::seconds(10));
+  }
   return *terminalKeyboard_;
 }
 

@@ -106,10 +106,30 @@ struct Introducer {
   InputState state;
 };
 constexpr Introducer kIntroducers[] = {
-    {'[', InputState::kGotCsi},
-    {'O', InputState::kGotSs3},
-    {'_', InputState::kGotString},  // a reply string
+    {'[', InputState::kGotCsi},    {'O', InputState::kGotSs3},
+    {'_', InputState::kGotString},  // APC: a reply string (graphics status)
+    {']', InputState::kGotString},  // OSC: a reply string (colours, titles)
+    {'P', InputState::kGotString},  // DCS: a reply string (settings, terminal name)
 };
+
+// The 8-bit forms of the introducers (C1 controls), raw or as UTF-8 characters: no key sends
+// them, a terminal replying in 8-bit controls does.
+constexpr std::uint8_t kCsi8 = 0x9B;
+constexpr std::uint8_t kSt8 = 0x9C;
+std::optional<InputState> eightBitIntroducer(char32_t code) {
+  switch (code) {
+    case kCsi8:
+      return InputState::kGotCsi;
+    case 0x90:  // DCS
+    case 0x98:  // SOS
+    case 0x9D:  // OSC
+    case 0x9E:  // PM
+    case 0x9F:  // APC
+      return InputState::kGotString;
+    default:
+      return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -118,7 +138,25 @@ void KeyDecoder::reset() {
   params_.clear();
   overlong_ = false;
   stringLength_ = 0;
+  eightBitString_ = false;
   utf8Have_ = 0;
+}
+
+bool KeyDecoder::holdsReply() const {
+  if (state_ == InputState::kGotString || state_ == InputState::kGotStringEscape) {
+    return stringLength_ > 0 || eightBitString_;
+  }
+  return state_ == InputState::kGotCsi && !params_.empty() &&
+         (params_[0] == '?' || params_[0] == '>' || params_[0] == '=');
+}
+
+bool KeyDecoder::startEightBit(char32_t code) {
+  const std::optional<InputState> state = eightBitIntroducer(code);
+  if (!state) return false;
+  reset();
+  state_ = *state;
+  eightBitString_ = *state == InputState::kGotString;
+  return true;
 }
 
 void KeyDecoder::startEscape() {
@@ -153,6 +191,7 @@ void KeyDecoder::feedFree(std::uint8_t byte, std::deque<Key>& keys) {
     keys.push_back(keyForByte(byte));
     return;
   }
+  if (startEightBit(byte)) return;
   const int length = utf8Length(byte);
   if (length < 2) {
     keys.push_back(kBeepKey);  // a continuation byte without a lead, or no UTF-8 at all
@@ -196,7 +235,7 @@ void KeyDecoder::feedSequence(std::uint8_t byte, std::deque<Key>& keys) {
   }
   if (byte >= 0x40 && byte <= 0x7E) {
     if (overlong_) {
-      keys.push_back(kBeepKey);
+      if (!holdsReply()) keys.push_back(kBeepKey);  // a long reply is still a reply
     } else if (state_ == InputState::kGotCsi) {
       finishCsi(byte, keys);
     } else {
@@ -214,7 +253,7 @@ void KeyDecoder::feedSequence(std::uint8_t byte, std::deque<Key>& keys) {
 void KeyDecoder::feedString(std::uint8_t byte, std::deque<Key>& keys) {
   if (byte == kEsc) {
     state_ = InputState::kGotStringEscape;
-  } else if (byte == 0x07) {
+  } else if (byte == 0x07 || (byte == kSt8 && eightBitString_)) {
     reset();
   } else if (byte < 0x20) {
     // Replies hold no control bytes: this was Alt-_ followed by typing.
@@ -249,6 +288,7 @@ void KeyDecoder::feedUtf8(std::uint8_t byte, std::deque<Key>& keys) {
   const std::optional<char32_t> codePoint =
       decodeUtf8(std::span(utf8_.data(), static_cast<std::size_t>(utf8Length_)));
   reset();
+  if (codePoint && startEightBit(*codePoint)) return;
   const std::optional<std::uint8_t> code = codePoint ? cp437FromUnicode(*codePoint) : std::nullopt;
   keys.push_back(code ? characterKey(*code) : kBeepKey);
 }

@@ -11,7 +11,10 @@
 //   ESC [ 57362 u            Pause: no key;  ESC [ 57362 ; 5 u  Ctrl-Break
 //   ESC [ c ; m u            kitty's form of a plain key (c < 128)
 //   ESC x                    Alt with x: a key without a function
-//   ESC _ ... ESC \          a terminal's reply string (graphics status): consumed silently
+//   ESC _ ] P ... ESC \ or BEL   a terminal's reply string (APC graphics status, OSC colours
+//                            and titles, DCS settings): consumed silently
+//   the 8-bit forms CSI (9B), DCS (90), OSC (9D), APC (9F), SOS, PM, ST (9C), raw or as UTF-8
+//                            characters: replies as the 7-bit ones
 //   ESC [ ? ... c, ESC [ r ; c R (r > 1)   late replies to start-up queries: consumed silently
 // Any other complete sequence is consumed whole and gives a beep. A lone ESC stays pending
 // until the caller reports that nothing followed in time (`flush`): then it is the Esc key.
@@ -53,6 +56,14 @@ class KeyDecoder {
 
   // Whether bytes of an unfinished key are held (the caller then waits briefly for the rest).
   bool pending() const { return state_ != InputState::kFree; }
+  // Whether what is held can only be a terminal's reply (ESC [ ? / > / =, a string with some
+  // content, an 8-bit introducer): the caller waits longer for its rest, which a terminal
+  // behind a slow link may send byte by byte.
+  bool holdsReply() const;
+  // Whether what is held is the start of any sequence (ESC, ESC [ without parameters yet).
+  bool mayBeginReply() const {
+    return state_ == InputState::kGotEscape || (state_ == InputState::kGotCsi && params_.empty());
+  }
 
  private:
   // One byte in each state.
@@ -64,6 +75,8 @@ class KeyDecoder {
   void feedUtf8(std::uint8_t byte, std::deque<Key>& keys);
 
   void startEscape();
+  // Begins the sequence an 8-bit introducer stands for; false for any other code.
+  bool startEightBit(char32_t code);
   void finishCsi(std::uint8_t final, std::deque<Key>& keys) const;
   void finishSs3(std::uint8_t final, std::deque<Key>& keys) const;
 
@@ -73,6 +86,7 @@ class KeyDecoder {
   std::string params_;     // parameter and intermediate bytes of a CSI sequence
   bool overlong_ = false;  // the sequence grew past kMaxSequence: beep when it ends
   std::size_t stringLength_ = 0;
+  bool eightBitString_ = false;         // begun by an 8-bit introducer: the 8-bit ST ends it too
   std::array<std::uint8_t, 4> utf8_{};  // the character being decoded
   int utf8Have_ = 0;                    // bytes of it so far
   int utf8Length_ = 0;                  // its length

@@ -18,11 +18,17 @@ void TerminalKeyboard::decodePending() {
     bytes.clear();
     if (decoder_.pending()) escapeSince_ = Clock::now();
   }
-  if (decoder_.pending() && Clock::now() - escapeSince_ >= kEscapeTimeout) decoder_.flush(keys_);
+  if (decoder_.pending() && Clock::now() - escapeSince_ >= holdTime()) decoder_.flush(keys_);
   if (input_.ended() && keys_.empty()) {
     decoder_.flush(keys_);
     if (keys_.empty()) keys_.push_back({KeyCode::kEndOfInput});  // the terminal is gone
   }
+}
+
+milliseconds TerminalKeyboard::holdTime() const {
+  if (decoder_.holdsReply()) return kReplyTimeout;
+  if (Clock::now() < lateRepliesUntil_ && decoder_.mayBeginReply()) return kReplyTimeout;
+  return kEscapeTimeout;
 }
 
 void TerminalKeyboard::pumpSource() {
@@ -52,7 +58,7 @@ Key TerminalKeyboard::readKey() {
     }
     milliseconds timeout{-1};
     if (decoder_.pending()) {
-      auto left = kEscapeTimeout - (Clock::now() - escapeSince_);
+      auto left = holdTime() - (Clock::now() - escapeSince_);
       timeout = std::max(milliseconds(0),
                          std::chrono::duration_cast<milliseconds>(left) + milliseconds(1));
     }

@@ -17,6 +17,8 @@ class TerminalKeyboard : public Keyboard {
  public:
   // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
   static constexpr std::chrono::milliseconds kEscapeTimeout{50};
+  // How long the rest of a terminal's reply is waited for (a slow link sends it byte by byte).
+  static constexpr std::chrono::milliseconds kReplyTimeout{1000};
   // How often an attached key source is pumped while the keyboard waits.
   static constexpr std::chrono::milliseconds kSourcePollInterval{10};
 
@@ -35,6 +37,10 @@ class TerminalKeyboard : public Keyboard {
   // Called while waiting when the process was continued after a stop or the window changed
   // size (the display draws the screen again); then the before-wait hook runs again.
   void setRedraw(std::function<void()> hook) { redraw_ = std::move(hook); }
+  // A terminal that did not answer the start-up questions in time may still answer them: until
+  // `until`, an ESC and an ESC [ wait as long as a reply's bytes do, so a late reply is taken
+  // out whole instead of being typed (a lone Esc takes that long to act meanwhile).
+  void expectLateReplies(std::chrono::steady_clock::time_point until) { lateRepliesUntil_ = until; }
   // Another source of keys, pumped while the keyboard waits; null detaches it.
   void attachSource(KeySource* source) { source_ = source; }
 
@@ -43,6 +49,8 @@ class TerminalKeyboard : public Keyboard {
   void decodePending();
   void pumpSource();
   bool checkRequests();
+  // How long the bytes held by the decoder wait for their rest.
+  std::chrono::milliseconds holdTime() const;
 
   TtyInput& input_;
   KeyDecoder decoder_;
@@ -52,6 +60,7 @@ class TerminalKeyboard : public Keyboard {
   std::function<void()> redraw_;
   KeySource* source_ = nullptr;
   std::chrono::steady_clock::time_point lastWatch_{};
+  std::chrono::steady_clock::time_point lateRepliesUntil_{};
 };
 
 }  // namespace gridlevs

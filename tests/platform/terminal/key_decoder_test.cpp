@@ -204,5 +204,57 @@ TEST(KeyDecoderTest, TypedUtf8BecomesItsCodePage437Character) {
   });
 }
 
+// Replies a terminal sends, at any moment, between typed keys: none of their bytes is typed.
+TEST(KeyDecoderTest, TerminalRepliesAmongTypedKeysAreDropped) {
+  const std::vector<Key> typed{characterKey('a'), characterKey('b')};
+  const std::string replies[] = {
+      "\x1b[?62;c",                        // device attributes
+      "\x1b[>41;379;0c",                   // secondary device attributes
+      "\x1b[24;80R",                       // cursor position
+      "\x1b]11;rgb:0000/0000/0000\x1b\\",  // background colour, ST
+      "\x1b]10;rgb:ffff/ffff/ffff\x07",    // foreground colour, BEL
+      "\x1bP1$r0;1m\x1b\\",                // a setting (DECRQSS)
+      "\x1bP>|xterm(379)\x1b\\",           // the terminal's name
+      "\x1b_Gi=31;OK\x1b\\",               // graphics status
+      "\x9b?62;c",                         // 8-bit CSI
+      "\x9d"
+      "11;rgb:0000/0000/0000\x9c",  // 8-bit OSC and ST
+      "\x90"
+      "1$r0m\x9c",  // 8-bit DCS
+      "\x9f"
+      "Gi=31;OK\x9c",   // 8-bit APC
+      "\xc2\x9b?62;c",  // 8-bit CSI as a UTF-8 character
+      "\xc2\x9d"
+      "11;rgb:0/0/0\x07",  // 8-bit OSC as a UTF-8 character
+  };
+  for (const std::string& reply : replies) {
+    for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+      std::string bytes = "ab";
+      bytes.insert(at, reply);
+      EXPECT_EQ(decode(bytes), typed) << "reply at " << at << ": " << reply.substr(1);
+    }
+  }
+}
+
+// A terminal behind a slow link: the reply's bytes one by one. What is held looks like a reply
+// as soon as it can be nothing else, so the keyboard waits longer for its rest.
+TEST(KeyDecoderTest, AReplyInProgressIsKnownForOne) {
+  struct Case {
+    std::string held;
+    bool reply;
+  } cases[] = {
+      {"\x1b", false},   {"\x1b[", false}, {"\x1b[1;5", false}, {"\x1b[?", true},
+      {"\x1b[>1", true}, {"\x1b]", false}, {"\x1b]1", true},    {"\x1bP1$", true},
+      {"\x9b", false},   {"\x9b?6", true}, {"\x9d", true},      {"\xc2\x9d", true},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    std::deque<Key> keys;
+    for (char byte : c.held) decoder.feed(static_cast<std::uint8_t>(byte), keys);
+    EXPECT_TRUE(keys.empty()) << c.held.substr(1);
+    EXPECT_EQ(decoder.holdsReply(), c.reply) << c.held.substr(1);
+  }
+}
+
 }  // namespace
 }  // namespace gridlevs
