@@ -18,6 +18,14 @@ trap 'tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1; rm -rf "$TMUX_WORK"' E
 
 t() { tmux -L "$TMUX_SOCKET" "$@"; }
 
+# new_session ARGS...: tmux new-session; once more after a moment when the server of a session
+# just killed was still going away ("server exited unexpectedly").
+new_session() {
+  t -f /dev/null new-session "$@" 2>/dev/null && return 0
+  sleep 0.3
+  t -f /dev/null new-session "$@"
+}
+
 fail() {
   echo "FAIL: $*"
   echo "--- screen ---"
@@ -42,14 +50,14 @@ echo \$? >"$TMUX_WORK/status"
 stty -g >"$TMUX_WORK/stty.after"
 exec sleep 600
 SCRIPT
-  t -f /dev/null new-session -d -s main -x "$columns" -y "$rows" "bash --norc --noprofile $TMUX_WORK/run.sh"
+  new_session -d -s main -x "$columns" -y "$rows" "bash --norc --noprofile $TMUX_WORK/run.sh"
   wait_for_file "$TMUX_WORK/pid"
 }
 
 # start_shell COLUMNS ROWS: an interactive shell with job control in samples/.
 start_shell() {
   rm -f "$TMUX_WORK"/stty.* "$TMUX_WORK/status" "$TMUX_WORK/pid"
-  t -f /dev/null new-session -d -s main -x "$1" -y "$2" \
+  new_session -d -s main -x "$1" -y "$2" \
     "cd '$GRIDLEVS_SOURCE_DIR/samples' && PS1='shell\$ ' exec bash --norc --noprofile -i"
   wait_for_text 'shell\$'
 }
