@@ -86,6 +86,14 @@ int runInteractive(const CommandLine& line) {
     runPlotCycle(
         grid, [&] { screen.enterPlotMode(); }, surface, console);
   });
+  // Why no window opened where one was asked for, now that the terminal is restored (the
+  // window's libraries were kept quiet while it was tried).
+  if (line.screen == ScreenMode::kWindow) {
+    const std::string failure = presenter->windowFailure();
+    if (!failure.empty()) {
+      std::fprintf(stderr, "gridlevs: no window: %s\n", visibleText(failure).c_str());
+    }
+  }
   if (snapshot && snapshot->reportFailure()) return 1;
   return status;
 }

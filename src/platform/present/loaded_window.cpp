@@ -85,7 +85,9 @@ bool LoadedWindow::begin() {
     window_ = module_->create();
     keys_ = module_->keys(window_);
   }
-  return window_->begin();
+  if (window_->begin()) return true;
+  failure_ = module_->failure != nullptr ? module_->failure(window_) : "the window did not open";
+  return false;
 }
 
 void LoadedWindow::present(const Raster& raster, RowSpan changed) {

@@ -79,6 +79,18 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
   return std::make_unique<ChosenPresenter>(std::move(candidates));
 }
 
+std::string ChosenPresenter::windowFailure() const {
+#if GRIDLEVS_HAVE_WINDOW
+  for (const auto& candidate : candidates_) {
+    const auto* window = dynamic_cast<const LoadedWindow*>(candidate.get());
+    if (window != nullptr && window != active_ && !window->failure().empty()) {
+      return window->failure();
+    }
+  }
+#endif
+  return {};
+}
+
 bool ChosenPresenter::begin() {
   if (active_ != nullptr) return true;
   for (const auto& candidate : candidates_) {

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "display/presenter.h"
@@ -48,6 +49,8 @@ class ChosenPresenter final : public Presenter, public KeySource {
   Presenter* active() const { return active_; }
   // Whether the one in use has keys of its own (a window).
   bool hasKeys() const { return keys_ != nullptr; }
+  // Why the window could not open, when one was tried and failed; empty otherwise.
+  std::string windowFailure() const;
   // The presenters tried by begin(), in order.
   const std::vector<std::unique_ptr<Presenter>>& candidates() const { return candidates_; }
 

@@ -17,9 +17,14 @@ void destroy(gridlevs::Presenter* window) {
   delete static_cast<gridlevs::WindowPresenter*>(window);
 }
 
+const char* failure(gridlevs::Presenter* window) {
+  return static_cast<gridlevs::WindowPresenter*>(window)->failure().c_str();
+}
+
 }  // namespace
 
 extern "C" const gridlevs::WindowModule* gridlevsWindowModule() {
-  static const gridlevs::WindowModule table{gridlevs::kWindowModuleVersion, create, keys, destroy};
+  static const gridlevs::WindowModule table{gridlevs::kWindowModuleVersion, create, keys, destroy,
+                                            failure};
   return &table;
 }

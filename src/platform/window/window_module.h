@@ -8,7 +8,7 @@
 
 namespace gridlevs {
 
-inline constexpr int kWindowModuleVersion = 1;
+inline constexpr int kWindowModuleVersion = 2;
 inline constexpr char kWindowModuleFile[] = "gridlevs-window.so";
 inline constexpr char kWindowModuleEntry[] = "gridlevsWindowModule";
 
@@ -17,6 +17,8 @@ struct WindowModule {
   Presenter* (*create)() = nullptr;
   KeySource* (*keys)(Presenter* window) = nullptr;
   void (*destroy)(Presenter* window) = nullptr;
+  // Why the window's begin() failed (empty when it did not).
+  const char* (*failure)(Presenter* window) = nullptr;
 };
 
 }  // namespace gridlevs
