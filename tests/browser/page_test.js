@@ -419,3 +419,40 @@ test('grids of widely differing values are drawn as the native program draws the
   await page.close();
   fs.rmSync(dir, { recursive: true });
 });
+
+test('while a long drawing goes on the page still takes keys: two breaks end it', async () => {
+  // 128 x 128 values rising steeply, 20 401 levels that each cross the grid.
+  const rows = [];
+  for (let y = 127; y >= 0; --y) {
+    const values = [];
+    for (let x = 0; x < 128; ++x) values.push((x * 160 + y * 160 + 40 * Math.sin(x * 0.3) * Math.cos(y * 0.2)).toFixed(1));
+    rows.push(values.join(','));
+  }
+  const text = `128,128,40800,0,0,0\r\n${rows.join('\r\n')}\r\n`;
+  const page = await openPage();
+  await page.evaluate((t) => gridlevsPage.addFile('STEEP.CSV', t), text);
+  // The whole drawing: how long it takes here, and its picture below the text rows.
+  const below = (rgb) => rgb.subarray(640 * 96 * 3);
+  let start = Date.now();
+  await answer(page, 'STEEP.CSV');
+  const whole = Date.now() - start;
+  const complete = below(await pageRgb(page));
+  await page.keyboard.type('E');
+  await page.keyboard.press('Enter');
+  await ended(page);
+
+  await page.click('#again');
+  await waitForKeyWait(page);
+  await page.keyboard.type('STEEP.CSV');
+  start = Date.now();
+  await page.keyboard.press('Enter');
+  await sleep(whole / 5);
+  await page.click('#break');
+  await page.click('#break');
+  await waitForKeyWait(page);  // the key wait after the break report
+  // The drawing stopped partway: fewer of its levels are on the screen.
+  assert.notDeepEqual(below(await pageRgb(page)), complete);
+  await page.keyboard.press('x');
+  await ended(page);
+  await page.close();
+});

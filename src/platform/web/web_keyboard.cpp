@@ -1,5 +1,9 @@
 #include "platform/web/web_keyboard.h"
 
+#include <algorithm>
+
+#include "base/run_time_error.h"
+
 namespace gridlevs {
 
 Key WebKeyboard::readKey() {
@@ -10,6 +14,18 @@ Key WebKeyboard::readKey() {
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+void WebKeyboard::watchForBreak() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastWatch_ < watchInterval_) return;
+  lastWatch_ = now;
+  yield_();
+  const auto breaks = std::count_if(keys_.begin(), keys_.end(),
+                                    [](const Key& key) { return key.code == KeyCode::kBreak; });
+  if (breaks < 2) return;
+  discardTypeAhead();
+  throw BreakRequest{};
 }
 
 }  // namespace gridlevs

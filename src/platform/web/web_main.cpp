@@ -3,6 +3,7 @@
 // directory: the samples, and the files the user gives the page.
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "display/console.h"
@@ -39,7 +40,10 @@ int runPage() {
   page::CanvasPresenter snapshot(page::Picture::kSnapshot);
   ScreenDisplay screen(textScreen, presenter, &snapshot);
 
-  WebKeyboard keyboard(page::waitForKeys);
+  // Busy, the program lets the page deliver keys every 50 ms: the page stays alive while a
+  // large grid is drawn, and two break keys end the drawing.
+  WebKeyboard keyboard(
+      page::waitForKeys, [] { page::pause(0); }, std::chrono::milliseconds(50));
   keyboard.setBeforeWait([&] {
     if (screen.inPlotMode()) {
       screen.beforeInput();
@@ -57,6 +61,7 @@ int runPage() {
     console.modeChanged();
   });
   PosixHostFiles hostFiles;
+  hostFiles.setWatch([&] { console.watchForBreak(); });
   FileTable files(hostFiles);
 
   Frame frame({true, true}, console, keyboard);

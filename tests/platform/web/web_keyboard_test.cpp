@@ -4,21 +4,27 @@
 
 #include <string>
 
+#include "base/run_time_error.h"
+
 namespace gridlevs {
 namespace {
+
+using std::chrono::milliseconds;
 
 TEST(WebKeyboard, WaitsOnlyWhenNoKeyIsQueuedAndPresentsFirst) {
   std::string events;
   int waits = 0;
   WebKeyboard* self = nullptr;
-  WebKeyboard keyboard([&] {
+  const auto wait = [&] {
     events += "wait ";
     // The page delivers keys only while the program waits: here two at the second wait.
     if (++waits == 2) {
       self->deliver(characterKey('a'));
       self->deliver(characterKey('b'));
     }
-  });
+  };
+  WebKeyboard keyboard(
+      wait, [] {}, milliseconds(0));
   self = &keyboard;
   keyboard.setBeforeWait([&] { events += "present "; });
   EXPECT_FALSE(keyboard.keyWaiting());
@@ -30,6 +36,35 @@ TEST(WebKeyboard, WaitsOnlyWhenNoKeyIsQueuedAndPresentsFirst) {
   keyboard.deliver({KeyCode::kBreak});
   keyboard.discardTypeAhead();
   EXPECT_FALSE(keyboard.keyWaiting());
+}
+
+TEST(WebKeyboard, TwoBreaksTypedWhileBusyEndTheRunOneWaitsForThePrompt) {
+  WebKeyboard* self = nullptr;
+  int yields = 0;
+  WebKeyboard keyboard([] {},
+                       [&] {
+                         // The page hands over what was typed meanwhile: a letter and a break at
+                         // the first look.
+                         if (++yields == 1) {
+                           self->deliver(characterKey('x'));
+                           self->deliver({KeyCode::kBreak});
+                         }
+                       },
+                       milliseconds(0));
+  self = &keyboard;
+  keyboard.watchForBreak();
+  EXPECT_EQ(yields, 1);
+  EXPECT_TRUE(keyboard.keyWaiting());  // kept for the next prompt
+  keyboard.deliver({KeyCode::kBreak});
+  EXPECT_THROW(keyboard.watchForBreak(), BreakRequest);
+  EXPECT_FALSE(keyboard.keyWaiting());
+
+  // Looked at no more often than the interval allows.
+  int slowYields = 0;
+  WebKeyboard slow([] {}, [&] { ++slowYields; }, milliseconds(60'000));
+  slow.watchForBreak();
+  slow.watchForBreak();
+  EXPECT_EQ(slowYields, 1);
 }
 
 }  // namespace
