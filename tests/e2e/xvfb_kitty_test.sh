@@ -1,7 +1,8 @@
 # Plot mode in kitty (software OpenGL under Xvfb): auto picks the kitty graphics protocol from
 # the query's answer (a display is there too, so a wrong answer would open a window instead); the
 # screen shows the snapshot's picture pixel for pixel at the top left; "M" draws again and the
-# new frame replaces the old one; E ends the program normally.
+# new frame replaces the old one; E ends the program normally. In a small kitty window the picture
+# is scaled down to fit (every pixel that is not background kept).
 set -euo pipefail
 source "$(dirname "$0")/lib/xvfb.sh"
 need kitty
@@ -18,5 +19,13 @@ rm -f "$XVFB_WORK/snap.png"
 press M Return
 wait_for_snapshot 1.5
 shows_picture kitty-e2e-more
+end_run
+
+# 60 x 20 cells of 9 x 18 pixels: 540 x 342 above the cursor's row, the picture 456 x 342.
+run_terminal kitty-small kitty --config NONE -o placement_strategy=top-left \
+  -o window_padding_width=0 -o cursor_blink_interval=0 -o remember_window_size=no \
+  -o initial_window_width=60c -o initial_window_height=20c --title kitty-small \
+  bash --norc --noprofile "$XVFB_RUN"
+shows_picture kitty-small --size 456x342
 end_run
 echo "ok"
