@@ -106,7 +106,7 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 
   // Horizontal scan lines: where along v = const the interpolant meets the level.
   bool first = true;
-  const auto pointA = [&](std::size_t k, float u) [[gnu::always_inline]] {
+  const auto pointA = [&](std::size_t k, float u) __attribute__((always_inline)) {
     const float x = coordinate(place.scale, u, place.columnOffset, place.originX);
     float y = place.rowY[k];
     int yPixel = place.rowPixelY != nullptr ? (*place.rowPixelY)[k] : kNoPixel;
@@ -137,7 +137,7 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 
   // Vertical scan lines.
   first = true;
-  const auto pointB = [&](std::size_t k, float v) [[gnu::always_inline]] {
+  const auto pointB = [&](std::size_t k, float v) __attribute__((always_inline)) {
     float x = place.columnX[k];
     int xPixel = place.columnPixelX != nullptr ? (*place.columnPixelX)[k] : kNoPixel;
     if (std::isnan(x)) [[unlikely]] {
