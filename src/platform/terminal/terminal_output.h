@@ -15,7 +15,13 @@ struct TerminalOutput {
 };
 
 // Writes to `fd` (retrying short writes) and asks TIOCGWINSZ on it; `addRestore` is left to the
-// caller.
+// caller. Nothing is written while the process is not in the terminal's foreground.
 TerminalOutput terminalOutputForFd(int fd);
+
+// Whether the process may draw on the terminal `fd`: it is in the terminal's foreground
+// process group (or `fd` is no controlling terminal, where nobody else draws). A job sent to
+// the background draws nothing over the shell's screen; when it is brought back, the SIGCONT
+// redraw shows everything.
+bool inTerminalForeground(int fd);
 
 }  // namespace gridlevs

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "platform/host/write_all.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
 namespace {
@@ -183,7 +184,8 @@ void TerminalScreen::restore(TextRestore how) {
 }
 
 void TerminalScreen::flush() {
-  writeAll(fd_, out_);  // a failure: the terminal is gone, nothing more can be shown
+  // In the background nothing is drawn; the redraw after the job is continued shows it all.
+  if (inTerminalForeground(fd_)) writeAll(fd_, out_);  // a failure: the terminal is gone
   out_.clear();
 }
 
