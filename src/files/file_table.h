@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "base/source_location.h"
@@ -44,6 +45,22 @@ class FileTable {
       }
     }
     return readByteSlowly(number, where);
+  }
+
+  // The bytes of the file's buffer not read yet, for a reader that scans a run of them at once:
+  // empty at the end, when the buffer is used up (readByte then refills it) or for a number that
+  // is not open. A Ctrl-Z among them ends the data there: the reader must not take it.
+  std::span<const std::uint8_t> bufferedBytes(int number) const {
+    if (number < 1 || number > kHighestNumber || !files_[number]) return {};
+    const OpenFile& file = *files_[number];
+    if (file.atEnd) return {};
+    return {file.buffer.data() + file.position, file.fill - file.position};
+  }
+  // Takes the first `count` (at least 1) of those bytes as read, as readByte would one by one.
+  void consumeBuffered(int number, std::size_t count) {
+    OpenFile& file = *files_[number];
+    file.position += count;
+    file.canPushBack = true;
   }
 
   // Makes the byte just read the next byte again (one byte only).

@@ -39,7 +39,40 @@ void FieldReader::finishBlankSeparator() {
   files_.pushBack(number_);
 }
 
+bool FieldReader::readBufferedField(float& value, SourceLocation where) {
+  const std::span<const std::uint8_t> bytes = files_.bufferedBytes(number_);
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size && bytes[i] == kBlank) ++i;
+  const std::size_t start = i;
+  // The plain decimal form in the same pass (see convertPlainDecimal); anything else in the
+  // field's characters goes to the general conversion.
+  PlainDecimal plain;
+  for (; i < size; ++i) {
+    if (!plain.add(bytes[i])) break;
+  }
+  for (; i < size; ++i) {
+    const std::uint8_t c = bytes[i];
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) break;
+    plain.spoil();
+  }
+  if (i == start || i + 1 >= size) return false;
+  std::size_t used = i + 1;
+  if (bytes[i] == kCarriageReturn) {
+    if (bytes[i + 1] == kLineFeed) ++used;
+  } else if (bytes[i] != kComma) {
+    return false;
+  }
+  files_.consumeBuffered(number_, used);
+  // The conversion looks at the first characters only.
+  if (i - start > kConversionLookLimit) plain.spoil();
+  if (!plain.single(value)) value = convertField(bytes.subspan(start, i - start), where);
+  return true;
+}
+
 float FieldReader::readSingle(SourceLocation where) {
+  float buffered;
+  if (readBufferedField(buffered, where)) return buffered;
   int byte = next();
   while (byte == kBlank) byte = next();
   if (byte == kEnd) raiseError(errors::kInputPastEndOfFile, where);

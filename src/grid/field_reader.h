@@ -36,6 +36,10 @@ class FieldReader {
     std::size_t count_ = 0;
   };
 
+  // The common field at once from the file's buffer: digits, signs and points after any blanks,
+  // ended by a comma or by a carriage return with the byte after it in the buffer too. False,
+  // having read nothing, for anything else: the field is then read byte by byte.
+  bool readBufferedField(float& value, SourceLocation where);
   int next();
   void finishBlankSeparator();
   void finishCarriageReturn();

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/arithmetic.h"
 #include "base/run_time_error.h"
@@ -38,14 +39,17 @@ Grid loadGrid(FieldReader& reader) {
 
   // The counters are single-precision values, as in the file's own terms: fractional rows or
   // cols step through fractional indices, each rounded to the nearest integer when stored.
+  // The column counter runs through the same values in every row: its indices are worked out
+  // once (c stays within 0 .. the column bound, so neither step can fail).
+  std::vector<int> columns;
+  const float limit = toSingle(static_cast<Extended>(header.cols) - 1);
+  for (float c = 0; c <= limit; c = toSingle(static_cast<Extended>(c) + 1)) {
+    columns.push_back(toInt16(c));
+  }
   for (float r = toSingle(static_cast<Extended>(header.rows) - 1); r >= 0;
        r = toSingle(static_cast<Extended>(r) - 1)) {
-    const float limit = toSingle(static_cast<Extended>(header.cols) - 1);
     const int row = toInt16(r);  // r stays within 0 .. the row bound: this cannot fail
-    for (float c = 0; c <= limit; c = toSingle(static_cast<Extended>(c) + 1)) {
-      const float value = reader.readSingle();
-      grid->setValue(row, toInt16(c), value);
-    }
+    for (const int column : columns) grid->setValue(row, column, reader.readSingle());
   }
   return std::move(*grid);
 }

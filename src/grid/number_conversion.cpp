@@ -93,6 +93,12 @@ float convertRadix(Cursor& cursor, const SourceLocation& where) {
   return toSingle(value, where);
 }
 
+// Up to 15 digits and a power of ten up to 10^22 are exact doubles: one multiplication or
+// division rounds correctly.
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The decimal value of `digits` (at most 18 significant digits) times ten to `exponent`,
 // correctly rounded to double; error 6 beyond the largest double.
 double decimalToDouble(const char* digits, int count, long exponent, const SourceLocation& where) {
@@ -100,9 +106,6 @@ double decimalToDouble(const char* digits, int count, long exponent, const Sourc
   // Up to 15 digits and a power of ten up to 10^22 are exact doubles: one multiplication or
   // division rounds correctly.
   if (count <= 15 && exponent >= -22 && exponent <= 22) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     std::int64_t mantissa = 0;
     for (int i = 0; i < count; ++i) mantissa = mantissa * 10 + (digits[i] - '0');
     const double whole = static_cast<double>(mantissa);
@@ -188,6 +191,15 @@ float convertField(std::span<const std::uint8_t> field, SourceLocation where) {
     return convertRadix(cursor, where);
   }
   return convertDecimal(cursor, where);
+}
+
+bool PlainDecimal::single(float& value) const {
+  if (spoiled_ || !anyDigit_ || exponent_ < -22) return false;
+  double result = 0.0;
+  if (count_ > 0) result = static_cast<double>(mantissa_) / kPowers[-exponent_];
+  if (negative_) result = -result;
+  value = static_cast<float>(result);  // below 10^15: no overflow, one rounding as toSingle's
+  return true;
 }
 
 }  // namespace gridlevs

@@ -19,4 +19,56 @@ inline constexpr std::size_t kConversionLookLimit = 255;
 float convertField(std::span<const std::uint8_t> field,
                    SourceLocation where = SourceLocation::current());
 
+// The same for the plain decimal fields grid files are mostly made of: an optional sign, digits
+// with at most one point, at most 15 significant digits and at most 22 digits after the point,
+// taken a character at a time. The digits are read as convertField reads them (leading zeros
+// shift the value only, each digit after the point lowers the exponent), the value made as it
+// makes it for up to 15 digits and powers up to 10^22 (one exact double operation), and rounded
+// to single once, as it rounds it.
+class PlainDecimal {
+ public:
+  // Takes the next character; false for one that is none of digits, signs and points (the
+  // field ends there). A sign after the start or a second point spoils the plain form.
+  bool add(std::uint8_t c) {
+    if (c >= '0' && c <= '9') {
+      anyDigit_ = true;
+      if (count_ == 0 && c == '0') {
+        exponent_ -= point_;
+      } else {
+        if (count_ == 15) {
+          spoiled_ = true;
+        } else {
+          mantissa_ = mantissa_ * 10 + (c - '0');
+          ++count_;
+          exponent_ -= point_;
+        }
+      }
+    } else if (c == '.') {
+      spoiled_ |= point_;
+      point_ = true;
+    } else if (c == '-' || c == '+') {
+      spoiled_ |= started_;
+      negative_ = c == '-';
+    } else {
+      return false;
+    }
+    started_ = true;
+    return true;
+  }
+  void spoil() { spoiled_ = true; }
+
+  // The field's single; false where the field is not of the plain form.
+  bool single(float& value) const;
+
+ private:
+  std::int64_t mantissa_ = 0;
+  int count_ = 0;
+  int exponent_ = 0;
+  bool point_ = false;
+  bool negative_ = false;
+  bool anyDigit_ = false;
+  bool started_ = false;
+  bool spoiled_ = false;
+};
+
 }  // namespace gridlevs
