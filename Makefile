@@ -22,6 +22,7 @@ test: deps build build-asan check-format check-layers
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
+	scripts/compare-reports.sh $(BUILD)/gridlevs $(FUZZ_BUILD)/gridlevs
 
 deps:
 	@scripts/install-deps.sh test
@@ -45,22 +46,12 @@ build-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # arm64 Linux: cross-built, every test run under qemu-aarch64.
-build-arm64:
-	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_BENCHMARKS=OFF
-	cmake --build $(ARM64_BUILD) -j $(JOBS)
-
-arm64-test: build-arm64
-	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS)
+arm64-test:
+	scripts/run-target-tests.sh arm64 $(ARM64_BUILD) $(JOBS)
 
 # WebAssembly: the platform-free core and its tests, run under node.
-build-wasm:
-	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(WASM_BUILD) -j $(JOBS)
-
-wasm-test: build-wasm
-	cd $(WASM_BUILD) && NODE_PATH=/usr/share/nodejs ctest --output-on-failure -j $(JOBS)
+wasm-test:
+	scripts/run-target-tests.sh wasm $(WASM_BUILD) $(JOBS)
 
 # The browser page: index.html, the program as JavaScript and WebAssembly, the samples, in
 # $(WEB_BUILD)/page (serve that folder, or open its index.html).

@@ -14,8 +14,9 @@ case "$set_name" in
 esac
 
 # The compiler, CMake, and the libraries the program and its modules use: libpng, SDL2 (the
-# window), GDAL (rasters for --convert).
-packages=(build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libgdal-dev)
+# window), GDAL (rasters for --convert), fast_float (decimal numbers).
+packages=(build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libgdal-dev
+  libfast-float-dev)
 if [ "$set_name" = test ]; then
   # Formatting, the fuzzers' compiler, the test and benchmark libraries, the terminals and the
   # display the end-to-end tests drive, picture tools, GDAL's own tools, R and matplotlib's
@@ -26,6 +27,7 @@ if [ "$set_name" = test ]; then
     python3 tmux xvfb xterm mlterm kitty xdotool imagemagick gdal-bin r-base-core
     python-matplotlib-data
     chromium nodejs
+    emscripten g++-aarch64-linux-gnu qemu-user binfmt-support
   )
   # npm comes with some builds of nodejs: the Debian package only where the command is missing.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -50,6 +52,43 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 [ "$set_name" = test ] || exit 0
+
+# The arm64 build's libraries, from Debian's multiarch (the arm64 test run runs the arm64
+# program and tests under qemu-aarch64 with them). Where the archive has none, the arm64 test
+# run is skipped, and says so.
+arm64_packages=(
+  libc6-dev:arm64 libstdc++6:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libgtest-dev:arm64
+  libgmock-dev:arm64
+)
+missing_of() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
+}
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+mapfile -t missing < <(missing_of "${arm64_packages[@]}")
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing for arm64: ${missing[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $sudo dpkg --add-architecture arm64
+  fi
+  if ! { $sudo apt-get update -q &&
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+      "${missing[@]}"; }; then
+    echo "install-deps: the arm64 libraries could not be installed; the arm64 tests will be skipped" >&2
+  fi
+fi
+# The arm64 window module where SDL2 installs; without it the arm64 build leaves the module out.
+if [ -z "$(missing_of libpng-dev:arm64)" ] && [ -n "$(missing_of libsdl2-dev:arm64)" ]; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+    libsdl2-dev:arm64 || echo "install-deps: no SDL2 for arm64; its build has no window" >&2
+fi
 
 # The browser tests' packages (a terminal emulator for the page, the browser's remote control),
 # exactly as the lockfile has them; once installed, nothing is fetched again.

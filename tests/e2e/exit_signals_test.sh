@@ -7,7 +7,7 @@ command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exi
 [ -x "${GRIDLEVS:-}" ] || { echo "skipped: GRIDLEVS does not name the built binary"; exit 77; }
 export PYTHONPATH="$(dirname "$0")/lib"
 exec python3 - <<'PY'
-import resource, signal, sys, time
+import os, resource, signal, sys, time
 from pty_driver import Run, Failure, check, run_cases, signal_name
 
 PROMPT = r"ENTER FILE NAME \? $"
@@ -29,6 +29,11 @@ fatal = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signa
          signal.SIGXCPU, signal.SIGSYS, signal.SIGTRAP, signal.SIGSTKFLT, signal.SIGPWR,
          signal.SIGIO, signal.SIGTERM, signal.SIGHUP, signal.SIGRTMIN, signal.SIGRTMIN + 7,
          signal.SIGRTMAX]
+if os.environ.get("GRIDLEVS_EMULATOR"):
+    # The user-mode emulator keeps the first real-time signal for itself: sent to it, that
+    # signal ends the emulator without ever reaching the program.
+    print("skipped: SIGRTMIN at the prompt: the emulator does not pass that signal on")
+    fatal.remove(signal.SIGRTMIN)
 cases = [(f"{signal_name(s)} at the prompt", at_prompt(s)) for s in fatal]
 
 def dropped_stop():
