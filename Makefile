@@ -1,7 +1,7 @@
 # The two commands of the README:
 #   make run    install what running needs, build only the program, and start gridlevs in samples/
 #   make test   install the test tools too, build everything, and run every test (normal and
-#               sanitizer builds)
+#               sanitizer builds, arm64 under qemu, the WebAssembly core under node)
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -22,7 +22,9 @@ test: deps build build-asan check-format check-layers
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
-	scripts/compare-reports.sh $(BUILD)/gridlevs $(FUZZ_BUILD)/gridlevs
+	$(MAKE) arm64-test
+	$(MAKE) wasm-test
+	scripts/compare-reports.sh $(BUILD)/gridlevs $(FUZZ_BUILD)/gridlevs $(ARM64_BUILD)/gridlevs-run
 
 deps:
 	@scripts/install-deps.sh test
