@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/threads.h"
 #include "contour/cell_index.h"
 
 namespace gridlevs {
 
-// The most threads a map is traced on: one where the build has no threads (WebAssembly built
-// without them), which traces every map on the calling thread.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-inline constexpr int kMaxTracingThreads = 1;
-#else
-inline constexpr int kMaxTracingThreads = 16;
-#endif
+// The most threads a map is traced on: one where the build has no threads, which traces every
+// map on the calling thread.
+inline constexpr int kMaxTracingThreads = kHasThreads ? 16 : 1;
 // Below this many crossed cells in all (a few milliseconds of tracing) threads cost more than
 // they save.
 inline constexpr std::uint64_t kDenseWork = 20000;

@@ -1,9 +1,10 @@
 #include "grid/grid_conversion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "grid/float_text.h"
 
 namespace gridlevs {
 namespace {
@@ -11,9 +12,7 @@ namespace {
 constexpr double kMissingValue = std::numeric_limits<double>::quiet_NaN();
 
 std::string formatValue(float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  return shortestText(value);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The text formats of the converter: ESRI ASCII grids, Surfer ASCII grids and delimited
 // matrices, read into a SourceGrid.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "grid/float_text.h"
 #include "grid/grid_conversion.h"
 
 namespace gridlevs {
@@ -23,10 +23,7 @@ std::string lowered(std::string_view text) {
 std::optional<double> parseNumber(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failed != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return readDouble(text);
 }
 
 // The source's lines, whichever of CR LF, LF or CR ends them.

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/threads.h"
 #include "display/console.h"
 #include "display/plot_surface.h"
 #include "display/screen_display.h"
@@ -158,8 +159,12 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
     }
   };
   const unsigned workers = std::max(1u, std::min<unsigned>(parts.workers, files.size()));
-  std::vector<std::jthread> threads;
-  for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+  std::vector<std::thread> threads;
+  if (kHasThreads) {
+    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
+  } else {
+    work();
+  }
 
   // The lines in the order of the files, each as soon as it and those before it are done.
   int status = 0;
@@ -173,6 +178,7 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
     std::fflush(stream);
     if (!outcome.written) status = 1;
   }
+  for (std::thread& thread : threads) thread.join();
   return status;
 }
 

@@ -13,7 +13,8 @@ fail=0
 
 printf 'ncols 4\nnrows 3\nxllcorner 100\nyllcorner 200\ncellsize 10\nNODATA_value -9999\n1 2 3 4\n5 -9999 7 8\n9 10 11 12.5\n' >small.asc
 gdal_translate -q -of GTiff small.asc small.tif || exit 1
-if "$GRIDLEVS" --convert=small.tif - 2>&1 | grep -q "built without GDAL"; then
+without=$("$GRIDLEVS" --convert=small.tif - 2>&1)  # not through a pipe: its status counts
+if [[ "$without" == *"built without GDAL"* ]]; then
   echo "skipped: this gridlevs was built without GDAL"
   exit 77
 fi

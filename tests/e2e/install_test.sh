@@ -15,14 +15,16 @@ for f in bin/gridlevs share/man/man1/gridlevs.1 share/gridlevs/samples/TEST.CSV 
   [ -f "$work/prefix/$f" ] || { echo "FAIL: $f not installed"; fail=1; }
 done
 cd "$work/prefix/share/gridlevs/samples" || exit 1
-out=$("$work/prefix/bin/gridlevs" --batch="$work/maps" TEST.CSV)
+# A cross build's program runs under its emulator (GRIDLEVS_EMULATOR: a command of several words).
+run_installed() { ${GRIDLEVS_EMULATOR:-} "$work/prefix/bin/gridlevs" "$@"; }
+out=$(run_installed --batch="$work/maps" TEST.CSV)
 [ "$out" = "TEST.CSV: $work/maps/TEST.png" ] && [ -s "$work/maps/TEST.png" ] ||
   { echo "FAIL: the installed program on the installed sample: '$out'"; fail=1; }
 if [ -f "$build/gridlevs-gdal.so" ]; then
   [ -f "$work/prefix/lib/gridlevs/gridlevs-gdal.so" ] || { echo "FAIL: raster module not installed"; fail=1; }
   # A binary file goes to GDAL: the module must be found from the installed program's place.
   printf 'II*\0garbage' >"$work/bad.tif"
-  err=$("$work/prefix/bin/gridlevs" --convert="$work/bad.tif" - 2>&1 >/dev/null)
+  err=$(run_installed --convert="$work/bad.tif" - 2>&1 >/dev/null)
   case "$err" in *"module"*"not found"* | *"built without GDAL"*)
     echo "FAIL: the installed program does not find its raster module: $err"; fail=1 ;;
   esac
