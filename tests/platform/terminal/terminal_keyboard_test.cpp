@@ -66,9 +66,11 @@ TEST(TerminalKeyboardTest, LoneEscapeIsTheEscKeyAfterTheTimeout) {
   FakeTerminal terminal;
   TtyInput input(terminal.reader());
   TerminalKeyboard keyboard(input);
+  // Timed from before the byte comes: a slow machine (an emulator) may spend a while in
+  // keyWaiting, with the timeout already running.
+  auto start = std::chrono::steady_clock::now();
   terminal.type("\x1b");
   EXPECT_TRUE(keyboard.keyWaiting());  // something is there, not yet decided
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEraseAll});
   EXPECT_GE(std::chrono::steady_clock::now() - start, TerminalKeyboard::kEscapeTimeout - 5ms);
   // The rest of a sequence arriving a little later still completes it.
