@@ -73,10 +73,14 @@ cases.append(("SIGTERM with the terminal output stalled", stalled_output))
 
 def small_stack(kilobytes, ends):
     # A stack too small for the run overflows on the signal stack and still restores; one of
-    # 328 KB is plenty, since no large buffer lives on the stack.
+    # 328 KB is plenty, since no large buffer lives on the stack. A sanitizer build's larger
+    # frames can overflow before the handlers are in place, where the sanitizer would report
+    # the overflow and exit 1: it is told to leave the signal to the program, as without it.
     def case():
         limit = kilobytes * 1024
-        run = Run(["--screen=symbols"], limits={resource.RLIMIT_STACK: (limit, limit)})
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        run = Run(["--screen=symbols"], limits={resource.RLIMIT_STACK: (limit, limit)},
+                  env={"ASAN_OPTIONS": f"{asan}:handle_segv=0" if asan else "handle_segv=0"})
         try:
             run.expect(PROMPT, timeout=3)
             run.send("TEST.CSV\r")
