@@ -18,7 +18,7 @@ FUZZ_SECONDS ?= 60
 run: deps-run build-program
 	cd samples && ../$(BUILD)/gridlevs $(ARGS)
 
-test: deps build build-asan check-format check-layers
+test: deps build build-asan web check-format check-layers
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz

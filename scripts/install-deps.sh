@@ -31,8 +31,6 @@ if [ "$set_name" = test ]; then
   )
   # npm comes with some builds of nodejs: the Debian package only where the command is missing.
   command -v npm >/dev/null 2>&1 || packages+=(npm)
-  # The browser page's compiler (make web; the page's tests run in make test).
-  packages+=(emscripten)
 fi
 
 missing=()
