@@ -4,13 +4,17 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 
-# About two seconds of drawing: 64 x 64 noise with some 8000 levels.
-python3 - "$TMUX_WORK/BUSY.CSV" <<'PY'
+# About two seconds of drawing: 64 x 64 noise with some 8000 levels (800 in a sanitizer
+# build, which draws ten times slower).
+span=8000
+if nm -D "$GRIDLEVS" 2>/dev/null | grep __asan_init >/dev/null; then span=800; fi
+python3 - "$TMUX_WORK/BUSY.CSV" "$span" <<'PY'
 import random, sys
 random.seed(7)
+span = int(sys.argv[2])
 with open(sys.argv[1], "w") as f:
-    f.write("64,64,8000,-8000,0,0\r\n")
-    f.write(",".join(f"{random.uniform(-8000, 8000):.0f}" for _ in range(64 * 64)) + "\r\n")
+    f.write(f"64,64,{span},{-span},0,0\r\n")
+    f.write(",".join(f"{random.uniform(-span, span):.0f}" for _ in range(64 * 64)) + "\r\n")
 PY
 
 start_shell 80 25
@@ -28,7 +32,7 @@ kill -s TSTP "$program"
 wait_for_text 'Stopped'
 keys "clear; bg" Enter
 wait_for_text ' &$'
-for ((i = 0; i < 400; i++)); do  # drawn to the end, and waiting for the answer
+for ((i = 0; i < 1200; i++)); do  # drawn to the end, and waiting for the answer
   [ -s "$TMUX_WORK/snap.png" ] && break
   sleep 0.05
 done

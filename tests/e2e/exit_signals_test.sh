@@ -6,6 +6,9 @@ set -euo pipefail
 command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
 [ -x "${GRIDLEVS:-}" ] || { echo "skipped: GRIDLEVS does not name the built binary"; exit 77; }
 export PYTHONPATH="$(dirname "$0")/lib"
+# A sanitizer build's frames are several times larger: the stack sizes below do not apply.
+SANITIZED=$(nm -D "$GRIDLEVS" 2>/dev/null | grep -c __asan_init || true)
+export SANITIZED
 exec python3 - <<'PY'
 import os, resource, signal, sys, time
 from pty_driver import Run, Failure, check, run_cases, signal_name
@@ -95,9 +98,12 @@ def small_stack(kilobytes, ends):
         if after != run.before:
             raise Failure(f"terminal modes {run.before} became {after}")
     return case
-for kilobytes, ends in ((16, ("signal", "SIGSEGV")), (24, ("signal", "SIGSEGV")),
-                        (328, ("exit", 0))):
-    cases.append((f"a stack of {kilobytes} KB", small_stack(kilobytes, ends)))
+if os.environ.get("SANITIZED", "0") == "0":
+    for kilobytes, ends in ((16, ("signal", "SIGSEGV")), (24, ("signal", "SIGSEGV")),
+                            (328, ("exit", 0))):
+        cases.append((f"a stack of {kilobytes} KB", small_stack(kilobytes, ends)))
+else:
+    print("skipped: the stack size cases (a sanitizer build)")
 
 sys.exit(run_cases(cases))
 PY

@@ -8,7 +8,7 @@ command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exi
 [ -x "${GRIDLEVS:-}" ] || { echo "skipped: GRIDLEVS does not name the built binary"; exit 77; }
 export PYTHONPATH="$(dirname "$0")/lib"
 exec python3 - <<'PY'
-import os, random, resource, signal, stat, sys, tempfile, threading, time
+import os, random, resource, select, signal, stat, sys, tempfile, threading, time
 from pty_driver import Run, Failure, check, run_cases
 
 PROMPT = r"ENTER FILE NAME \? $"
@@ -75,12 +75,21 @@ def targets():
         os.symlink("real.png", link)
         fifo = os.path.join(work, "fifo.png")
         os.mkfifo(fifo)
-        received = []
+        # One reader keeps the FIFO open for all the runs, so every write finds it.
+        received = bytearray()
         done = threading.Event()
-        def read_fifo():  # one picture per open, as long as the runs go on
+        reading = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        def read_fifo():
             while not done.is_set():
-                with open(fifo, "rb") as f:
-                    received.append(f.read())
+                ready, _, _ = select.select([reading], [], [], 0.05)
+                try:
+                    data = os.read(reading, 65536) if ready else b""
+                except BlockingIOError:
+                    data = b""
+                if data:
+                    received.extend(data)
+                else:
+                    time.sleep(0.01)  # no writer now: the end of its data, again and again
         reader = threading.Thread(target=read_fifo, daemon=True)
         reader.start()
         device = os.path.join(work, "device.png")
@@ -94,16 +103,13 @@ def targets():
             run.send("E\r")
             check(target, run, ("exit", 0))
         done.set()
-        try:
-            os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))  # lets the last open return
-        except OSError:
-            pass
         reader.join(5)
+        os.close(reading)
         if not os.path.islink(link) or not is_png(real):
             raise Failure("the link was not followed")
         if stat.S_IMODE(os.stat(real).st_mode) != 0o600:
             raise Failure(f"mode {oct(os.stat(real).st_mode)}")
-        if not stat.S_ISFIFO(os.lstat(fifo).st_mode) or not received[0].startswith(b"\x89PNG"):
+        if not stat.S_ISFIFO(os.lstat(fifo).st_mode) or not received.startswith(b"\x89PNG"):
             raise Failure("the FIFO was not written into")
         if device and not stat.S_ISCHR(os.lstat(device).st_mode):
             raise Failure("the device was replaced")
