@@ -5,6 +5,7 @@
 
 #include "base/run_time_error.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
 
@@ -37,6 +38,7 @@ void TerminalKeyboard::pumpSource() {
 
 bool TerminalKeyboard::checkRequests() {
   bool redraw = TerminalSession::takeRedrawRequest();
+  if (takeHeldBackOutput(input_.fd())) redraw = true;
   bool resize = TerminalSession::takeResizeRequest();
   if (!(redraw || resize)) return false;
   if (redraw_) redraw_();

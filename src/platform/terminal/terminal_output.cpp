@@ -2,13 +2,29 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/host/write_all.h"
 
 namespace gridlevs {
 
+namespace {
+std::atomic<bool> heldBack{false};
+}  // namespace
+
 bool inTerminalForeground(int fd) {
   const pid_t group = ::tcgetpgrp(fd);
-  return group < 0 || group == ::getpgrp();
+  const bool foreground = group < 0 || group == ::getpgrp();
+  if (!foreground) heldBack = true;
+  return foreground;
+}
+
+bool takeHeldBackOutput(int fd) {
+  if (!heldBack) return false;
+  const pid_t group = ::tcgetpgrp(fd);
+  if (group >= 0 && group != ::getpgrp()) return false;
+  heldBack = false;
+  return true;
 }
 
 TerminalOutput terminalOutputForFd(int fd) {

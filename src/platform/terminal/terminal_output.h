@@ -24,4 +24,9 @@ TerminalOutput terminalOutputForFd(int fd);
 // redraw shows everything.
 bool inTerminalForeground(int fd);
 
+// Whether output to `fd` was held back in the background and the process is in the foreground
+// again (then reported once): a shell's fg continues a running job without a signal, so the
+// keyboard asks this before it waits, and the screen is drawn again.
+bool takeHeldBackOutput(int fd);
+
 }  // namespace gridlevs

@@ -2,6 +2,7 @@
 #include "platform/terminal/tty_input.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +11,13 @@ namespace gridlevs {
 
 bool TtyInput::fill(std::chrono::milliseconds timeout) {
   if (ended_) return false;
+  // A job in the background that waits for keys reads at once: the read stops it (SIGTTIN),
+  // and the shell's fg continues it with SIGCONT, after which the screen is drawn again. A
+  // wait in poll would never stop, and fg sends no SIGCONT to a job that is running.
+  const bool background = timeout.count() < 0 && tcgetpgrp(fd_) != getpgrp();
   pollfd p{fd_, POLLIN, 0};
-  int ready = poll(&p, 1, timeout.count() < 0 ? -1 : static_cast<int>(timeout.count()));
+  int ready =
+      background ? 1 : poll(&p, 1, timeout.count() < 0 ? -1 : static_cast<int>(timeout.count()));
   if (ready <= 0) return false;  // timeout, or EINTR: the caller looks at its signal flags
   char buffer[4096];
   ssize_t n = read(fd_, buffer, sizeof buffer);
