@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
   build-arm64 arm64-test build-wasm wasm-test web
 
 run: deps-run build-program
-	cd samples && ../$(BUILD)/gridlevs $(ARGS)
+	cd samples && $(abspath $(BUILD))/gridlevs $(ARGS)
 
 test: deps build build-asan web check-format check-layers
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
