@@ -14,6 +14,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -301,7 +302,15 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   };
   std::vector<std::thread> threads;
   threads.reserve(chunks.size());
-  for (std::size_t n = 0; n < chunks.size(); ++n) threads.emplace_back(work, n);
+  for (std::size_t n = 0; n < chunks.size(); ++n) {
+    try {
+      threads.emplace_back(work, n);
+    } catch (const std::system_error&) {
+      // No thread to be had (a memory or process limit): the rest are traced here.
+      for (std::size_t rest = n; rest < chunks.size(); ++rest) work(rest);
+      break;
+    }
+  }
   std::exception_ptr pollError;
   {
     std::unique_lock lock(mutex);

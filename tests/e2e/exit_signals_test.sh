@@ -105,5 +105,23 @@ if os.environ.get("SANITIZED", "0") == "0":
 else:
     print("skipped: the stack size cases (a sanitizer build)")
 
+def tight_memory(kilobytes):
+    # Too little memory for the tracing threads or their pictures: "Out of memory" (or the
+    # map), never an abort.
+    def case():
+        limit = kilobytes * 1024
+        run = Run(["--screen=symbols"], limits={resource.RLIMIT_AS: (limit, limit)})
+        run.expect(PROMPT, timeout=5)
+        run.send("FIELD128.CSV\r")
+        run.expect(r"Out of memory in module GRIDLEVS|\(M\)ore or \(E\)nd \? ", timeout=10)
+        run.send("E\r" if "Out of memory" not in run.text() else " ")
+        check(f"{kilobytes} KB", run, ("exit", 0))
+        if "terminate called" in run.text():
+            raise Failure("the run was aborted")
+    return case
+if os.environ.get("SANITIZED", "0") == "0":  # a sanitizer's shadow memory needs terabytes
+    for kilobytes in (16000, 20000, 28000):
+        cases.append((f"a memory limit of {kilobytes} KB", tight_memory(kilobytes)))
+
 sys.exit(run_cases(cases))
 PY
