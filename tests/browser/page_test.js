@@ -456,3 +456,116 @@ test('while a long drawing goes on the page still takes keys: two breaks end it'
   await ended(page);
   await page.close();
 });
+
+// --- the extended type's stored pictures, as grid files ---
+
+// std::mt19937, as the stored pictures' grids are drawn with it.
+function mt19937(seed) {
+  const state = new Uint32Array(624);
+  state[0] = seed >>> 0;
+  for (let i = 1; i < 624; ++i) {
+    const previous = state[i - 1] ^ (state[i - 1] >>> 30);
+    state[i] = (Math.imul(1812433253, previous) + i) >>> 0;
+  }
+  let index = 624;
+  return () => {
+    if (index >= 624) {
+      for (let i = 0; i < 624; ++i) {
+        const y = (state[i] & 0x80000000) | (state[(i + 1) % 624] & 0x7fffffff);
+        state[i] = state[(i + 397) % 624] ^ (y >>> 1) ^ (y & 1 ? 0x9908b0df : 0);
+      }
+      index = 0;
+    }
+    let y = state[index++];
+    y ^= y >>> 11;
+    y ^= (y << 7) & 0x9d2c5680;
+    y ^= (y << 15) & 0xefc60000;
+    y ^= y >>> 18;
+    return y >>> 0;
+  };
+}
+
+const floatBits = new DataView(new ArrayBuffer(4));
+function floatOfBits(bits) {
+  floatBits.setUint32(0, bits >>> 0);
+  return floatBits.getFloat32(0);
+}
+function bitsOfFloat(value) {
+  floatBits.setFloat32(0, value);
+  return floatBits.getUint32(0);
+}
+
+// The grid of stored picture `index` (tests/support/extended_pictures.cpp) as a grid file, or
+// null where that picture uses a layout of its own, which a file cannot give.
+function extendedPictureFile(index) {
+  const random = mt19937((Math.imul(index, 2654435761) + 12345) >>> 0);
+  const below = (n) => random() % n;
+  const between = (low, high) => low + below(high - low + 1);
+  const near = (centre, spread) => {
+    let exponent = centre + between(-spread, spread);
+    exponent = exponent < 0 ? 0 : exponent > 254 ? 254 : exponent;
+    let fraction = random() & 0x7fffff;
+    if (below(3) === 0) fraction &= ~((1 << below(24)) - 1);
+    return floatOfBits((((random() & 1) << 31) | (exponent << 23) | fraction) >>> 0);
+  };
+  const rowBound = between(1, 3);
+  const columnBound = between(1, 3);
+  const centre = between(1, 254);
+  const spread = [2, 8, 24, 60, 127][below(5)];
+  const values = [];
+  for (let n = 0; n < (rowBound + 1) * (columnBound + 1); ++n) {
+    const kind = below(16);
+    values.push(kind === 0 ? 0 : kind === 1 ? between(-6, 6) : near(centre, spread));
+  }
+  const corner = values[below(values.length)];
+  let low = corner;
+  switch (below(4)) {
+    case 0:
+      low = floatOfBits(bitsOfFloat(corner) + between(-2, 2));
+      break;
+    case 1:
+      low = near(centre, spread);
+      break;
+    default:
+      break;
+  }
+  let high = low;
+  for (let k = below(4); k > 0; --k) high = Math.fround(high + 2);
+  if (below(4) === 0) return null;
+  const text = (v) => (Object.is(v, -0) ? '-0' : v.toPrecision(9));
+  const lines = [[rowBound + 1, columnBound + 1, text(high), text(low), 0, 0].join(',')];
+  for (let r = rowBound; r >= 0; --r) {
+    lines.push(values.slice(r * (columnBound + 1), (r + 1) * (columnBound + 1)).map(text).join(','));
+  }
+  return { text: `${lines.join('\r\n')}\r\n`, low };
+}
+
+test('the extended type\'s stored grids are drawn in the page as on x86-64', async () => {
+  const dir = workDir();
+  const page = await openPage();
+  let compared = 0;
+  for (let index = 0; compared < 12 && index < 200; ++index) {
+    const file = extendedPictureFile(index);
+    // Levels beyond 2^25 never step on (level + 2 is the level): the program draws that level
+    // for ever, on every target alike.
+    if (file === null || Math.fround(file.low + 2) === file.low) continue;
+    const name = `X${index}.CSV`;
+    fs.writeFileSync(path.join(dir, name), file.text);
+    const native = await nativeSnapshots(dir, [name, 'E']);
+    if (native.transcript.includes('in module')) continue;  // an error: the page waits for a key
+    if ((await page.evaluate(() => gridlevsPage.state.phase)) === 'ended') {
+      await page.click('#again');
+      await waitForKeyWait(page);
+    }
+    await page.evaluate((n, t) => gridlevsPage.addFile(n, t), name, file.text);
+    await answer(page, name);
+    await page.keyboard.type('E');
+    await page.keyboard.press('Enter');
+    await ended(page);
+    assertSamePicture(await pageRgb(page), native.pictures[native.pictures.length - 1], name);
+    compared += 1;
+  }
+  assert.equal(compared, 12);
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
