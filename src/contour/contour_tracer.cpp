@@ -248,6 +248,12 @@ void ContourTracer::traceOnOneThread(const PlotLayout& layout, Pen& pen) const {
               });
 }
 
+void ContourTracer::traceIntoOneMask(const PlotLayout& layout, PlotSurface& surface) const {
+  MaskPen pen(surface);
+  const MergeAtExit merge(surface, pen);
+  traceOnOneThread(layout, pen);
+}
+
 void ContourTracer::traceAllLevels(const PlotLayout& layout, PenSurface& surface) const {
   SurfacePen<PenSurface> pen{surface};
   traceOnOneThread(layout, pen);
@@ -261,53 +267,61 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
     return;
   }
   const GridHeader& header = grid_.header();
-  const std::vector<LevelRange> chunks =
-      planLevelChunks(index_, header.levelLow, header.levelHigh, threadCount(), denseWorkSetting);
-  if (chunks.size() <= 1) {
-    MaskPen pen(surface);
-    const MergeAtExit merge(surface, pen);
-    traceOnOneThread(layout, pen);
+  const LevelPlan plan =
+      planLevels(index_, header.levelLow, header.levelHigh, threadCount(), denseWorkSetting);
+  if (plan.threads <= 1 || plan.stretches.size() <= 1) {
+    traceIntoOneMask(layout, surface);
     return;
   }
 
-  // One thread for each stretch of levels, each into a mask of its own. The picture is the
-  // union of what the levels draw, so merging every stretch up to the first that failed (which
-  // holds what it drew before its error) gives what the levels one after another draw.
+  // The threads take the stretches of levels in turn, each drawing into a mask of its own. The
+  // picture is the union of what the levels draw, so merging the masks gives what the levels
+  // one after another draw, and the pen ends where the last stretch that drew left it. Where
+  // an error stops a stretch, everything is traced again in order on this thread, which draws
+  // what the calls in order draw before it and raises it there.
   CellPlaces places(layout, cellRows_, cellColumns_);
   places.mapScanPixels(surface);
-  struct Stretch {
-    std::optional<MaskPen> pen;
-    std::exception_ptr error;
+  struct StretchEnd {
+    bool drew = false;
+    PenPixel pen;
   };
-  std::vector<Stretch> stretches(chunks.size());
-  std::atomic<std::size_t> firstFailed{chunks.size()};
-  std::atomic<bool> stopAll{false};
+  std::vector<StretchEnd> ends(plan.stretches.size());
+  std::vector<std::optional<MaskPen>> pens(static_cast<std::size_t>(plan.threads));
+  std::atomic<std::size_t> nextStretch{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> failed{false};
   std::mutex mutex;
   std::condition_variable finished;
-  std::size_t running = chunks.size();
-  const auto work = [&](std::size_t n) {
-    Stretch& stretch = stretches[n];
+  int running = plan.threads;
+  const auto work = [&](std::size_t worker) {
     try {
-      stretch.pen.emplace(surface);
-      traceLevels(grid_, index_, cellColumns_, places, chunks[n], *stretch.pen,
-                  [&] { return !stopAll && n < firstFailed; });
-    } catch (...) {
-      stretch.error = std::current_exception();
-      std::size_t expected = firstFailed;
-      while (n < expected && !firstFailed.compare_exchange_weak(expected, n)) {
+      MaskPen& pen = pens[worker].emplace(surface);
+      for (std::size_t n; !stop && (n = nextStretch++) < plan.stretches.size();) {
+        pen.drew = false;
+        traceLevels(grid_, index_, cellColumns_, places, plan.stretches[n], pen,
+                    [&] { return !stop; });
+        ends[n] = {pen.drew, pen.pen};
       }
+    } catch (...) {
+      failed = true;
+      stop = true;
     }
     const std::lock_guard lock(mutex);
     if (--running == 0) finished.notify_all();
   };
   std::vector<std::thread> threads;
-  threads.reserve(chunks.size());
-  for (std::size_t n = 0; n < chunks.size(); ++n) {
+  threads.reserve(pens.size());
+  for (std::size_t worker = 0; worker < pens.size(); ++worker) {
     try {
-      threads.emplace_back(work, n);
+      threads.emplace_back(work, worker);
     } catch (const std::system_error&) {
-      // No thread to be had (a memory or process limit): the rest are traced here.
-      for (std::size_t rest = n; rest < chunks.size(); ++rest) work(rest);
+      // No thread to be had (a memory or process limit): this thread takes a worker's part
+      // and the workers not started are not waited for.
+      {
+        const std::lock_guard lock(mutex);
+        running -= static_cast<int>(pens.size() - worker - 1);
+      }
+      work(worker);
       break;
     }
   }
@@ -323,7 +337,7 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
           poll_();
         } catch (...) {
           pollError = std::current_exception();
-          stopAll = true;
+          stop = true;
         }
         lock.lock();
       }
@@ -333,13 +347,19 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   }
   for (std::thread& thread : threads) thread.join();
   if (pollError) std::rethrow_exception(pollError);
-
-  const std::size_t last = std::min(firstFailed.load(), chunks.size() - 1);
-  for (std::size_t n = 0; n <= last; ++n) {
-    if (!stretches[n].pen || !stretches[n].pen->drew) continue;
-    surface.mergeMask(stretches[n].pen->mask, contourColour, stretches[n].pen->pen);
+  if (failed) {
+    traceIntoOneMask(layout, surface);
+    return;
   }
-  if (firstFailed < chunks.size()) std::rethrow_exception(stretches[last].error);
+  std::optional<PenPixel> lastPen;
+  for (const StretchEnd& end : ends) {
+    if (end.drew) lastPen = end.pen;
+  }
+  // Merged when anything was drawn, if only off the device: the pen moves all the same.
+  if (!lastPen) return;
+  for (const std::optional<MaskPen>& pen : pens) {
+    if (pen) surface.mergeMask(pen->mask, contourColour, *lastPen);
+  }
 }
 
 }  // namespace gridlevs

@@ -37,9 +37,9 @@ class ContourTracer {
   // thread); it may raise a RunTimeError to stop the tracing, which then draws nothing more.
   void setLevelPoll(std::function<void()> poll) { poll_ = std::move(poll); }
 
-  // How many threads a dense map is traced on (1: the calling thread alone), and from how many
-  // crossed cells in all a map counts as dense. The host sets them once at start from the
-  // processors the process may use.
+  // How many threads a dense map is traced on at most (1: the calling thread alone), and how
+  // many crossed cells in all make work for one thread. The host sets them once at start from
+  // the processors the process may use.
   static void setThreadCount(int threads, std::uint64_t denseWork = kDenseWork);
   static int threadCount();
 
@@ -49,6 +49,7 @@ class ContourTracer {
  private:
   template <typename Pen>
   void traceOnOneThread(const PlotLayout& layout, Pen& pen) const;
+  void traceIntoOneMask(const PlotLayout& layout, PlotSurface& surface) const;
 
   const Grid& grid_;
   int cellRows_ = 0;

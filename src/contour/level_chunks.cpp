@@ -1,7 +1,9 @@
 #include "contour/level_chunks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "contour/contour_tracer.h"
 
@@ -35,28 +37,33 @@ void forEachCrossingLevel(const CellIndex& index, const LevelRange& range, Fn&& 
   return true;
 }
 
-std::vector<LevelRange> planLevelChunks(const CellIndex& index, float levelLow, float levelHigh,
-                                        int threads, std::uint64_t denseWork) {
+LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,
+                     std::uint64_t denseWork) {
   const float infinity = std::numeric_limits<float>::infinity();
   const LevelRange all{levelLow, infinity, levelHigh};
-  if (threads <= 1) return {all};
+  if (threads <= 1) return {1, {all}};
   std::uint64_t total = 0;
   forEachCrossingLevel(index, all, [&](float, std::size_t crossed) { total += crossed; });
-  if (total < denseWork) return {all};
+  if (denseWork > 0) {
+    threads = static_cast<int>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), total / denseWork));
+  }
+  if (threads <= 1) return {1, {all}};
 
-  const std::uint64_t share = total / static_cast<std::uint64_t>(threads) + 1;
-  std::vector<LevelRange> chunks;
+  const auto pieces = static_cast<std::uint64_t>(threads) * kStretchesPerThread;
+  const std::uint64_t share = total / pieces + 1;
+  std::vector<LevelRange> stretches;
   float start = levelLow;
   std::uint64_t done = 0;
   forEachCrossingLevel(index, all, [&](float level, std::size_t crossed) {
-    if (done >= share * (chunks.size() + 1) && static_cast<int>(chunks.size()) + 1 < threads) {
-      chunks.push_back({start, level, levelHigh});
+    if (done >= share * (stretches.size() + 1) && stretches.size() + 1 < pieces) {
+      stretches.push_back({start, level, levelHigh});
       start = level;
     }
     done += crossed;
   });
-  chunks.push_back({start, infinity, levelHigh});
-  return chunks;
+  stretches.push_back({start, infinity, levelHigh});
+  return {threads, std::move(stretches)};
 }
 
 }  // namespace gridlevs

@@ -14,9 +14,9 @@ namespace gridlevs {
 // The most threads a map is traced on: one where the build has no threads, which traces every
 // map on the calling thread.
 inline constexpr int kMaxTracingThreads = kHasThreads ? 16 : 1;
-// Below this many crossed cells in all (a few milliseconds of tracing) threads cost more than
-// they save.
-inline constexpr std::uint64_t kDenseWork = 20000;
+// A thread for each this many crossed cells (two milliseconds of tracing or so): with less work
+// a thread costs more than it saves.
+inline constexpr std::uint64_t kDenseWork = 10000;
 
 // The levels of the series from `first` on that are below `end` (a later level of the same
 // series, or infinity) and not above levelHigh.
@@ -31,10 +31,16 @@ struct LevelRange {
 // take a few milliseconds.
 bool skipLevels(float& level, float limit, const LevelRange& range);
 
-// The levels levelLow, levelLow + 2, ... up to levelHigh in consecutive stretches for
-// `threads` threads, each crossing about as many cells as the others; a single stretch where
-// the levels cross fewer than `denseWork` cells in all.
-std::vector<LevelRange> planLevelChunks(const CellIndex& index, float levelLow, float levelHigh,
-                                        int threads, std::uint64_t denseWork);
+// The levels levelLow, levelLow + 2, ... up to levelHigh shared out among at most `threads`
+// threads, one for each `denseWork` crossed cells (any number for 0): consecutive stretches,
+// a few for each thread, each crossing about as many cells as the others, taken by the
+// threads one after another as they get done. One thread and one stretch for a light map.
+struct LevelPlan {
+  int threads;
+  std::vector<LevelRange> stretches;
+};
+inline constexpr int kStretchesPerThread = 4;
+LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,
+                     std::uint64_t denseWork);
 
 }  // namespace gridlevs
