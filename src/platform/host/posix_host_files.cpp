@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -35,8 +36,8 @@ void waitForInput(int fd, const std::function<void()>& hook) {
 
 class PosixFile : public HostFile {
  public:
-  PosixFile(int fd, HostFileKind kind, const std::function<void()>& watch)
-      : fd_(fd), kind_(kind), watch_(watch) {}
+  PosixFile(int fd, HostFileKind kind, std::function<void()> watch)
+      : fd_(fd), kind_(kind), watch_(std::move(watch)) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -67,7 +68,7 @@ class PosixFile : public HostFile {
  private:
   int fd_;
   HostFileKind kind_;
-  const std::function<void()>& watch_;
+  std::function<void()> watch_;
 };
 
 char lower(char c) {
