@@ -1,5 +1,9 @@
 #include "platform/present/stream_and_window_keyboard.h"
 
+#include <algorithm>
+
+#include "base/run_time_error.h"
+
 #include <chrono>
 #include <thread>
 
@@ -29,6 +33,18 @@ Key StreamAndWindowKeyboard::readKey() {
     if (!presenter_.hasKeys()) return {KeyCode::kEndOfInput};  // the window went away
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void StreamAndWindowKeyboard::watchForBreak() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastWatch_ < std::chrono::milliseconds(20) || !presenter_.hasKeys()) return;
+  lastWatch_ = now;
+  presenter_.pump(keys_);
+  const auto breaks = std::count_if(keys_.begin(), keys_.end(),
+                                    [](const Key& key) { return key.code == KeyCode::kBreak; });
+  if (breaks < 2) return;
+  discardTypeAhead();
+  throw BreakRequest{};
 }
 
 bool StreamAndWindowKeyboard::keyWaiting() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -23,6 +24,9 @@ class StreamAndWindowKeyboard final : public Keyboard {
   Key readKey() override;
   bool keyWaiting() override;
   void discardTypeAhead() override;
+  // The window's keys, while one is open (standard input's bytes are answers, read at the
+  // prompts): two break keys there end a long load or drawing.
+  void watchForBreak() override;
 
  private:
   Keyboard& stream_;
@@ -30,6 +34,7 @@ class StreamAndWindowKeyboard final : public Keyboard {
   std::function<void(InputAhead)> beforeWait_;
   std::deque<Key> keys_;
   bool streamEnded_ = false;
+  std::chrono::steady_clock::time_point lastWatch_{};
 };
 
 }  // namespace gridlevs

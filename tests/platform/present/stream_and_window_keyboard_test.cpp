@@ -1,10 +1,15 @@
 // The keyboard of a redirected standard input joined by a window's keys.
 #include "platform/present/stream_and_window_keyboard.h"
 
+#include "base/run_time_error.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace gridlevs {
@@ -66,6 +71,37 @@ TEST(StreamAndWindowKeyboard, WindowKeysJoinStandardInputUntilItEnds) {
   stream.closed = true;
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEndOfInput});
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::kEndOfInput});
+  chosen.end();
+}
+
+// While the program is busy the window's keys are watched: one break key waits for the next
+// prompt, two end the run.
+TEST(StreamAndWindowKeyboard, TwoBreakKeysInTheWindowEndABusySpell) {
+  std::vector<std::unique_ptr<Presenter>> candidates;
+  candidates.push_back(std::make_unique<KeyedPresenter>());
+  auto* window = static_cast<KeyedPresenter*>(candidates.front().get());
+  ChosenPresenter chosen(std::move(candidates));
+  ScriptKeyboard stream({});
+  StreamAndWindowKeyboard keyboard(stream, chosen);
+  ASSERT_TRUE(chosen.begin());
+  window->pending = {Key{KeyCode::kBreak}};
+  for (int i = 0; i < 4; ++i) {
+    keyboard.watchForBreak();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(keyboard.keyWaiting());  // the one break key is kept for the prompt
+  window->pending = {Key{KeyCode::kBreak}};
+  bool ended = false;
+  for (int i = 0; i < 8 && !ended; ++i) {
+    try {
+      keyboard.watchForBreak();
+    } catch (const BreakRequest&) {
+      ended = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(keyboard.keyWaiting());  // the type-ahead is gone
   chosen.end();
 }
 
