@@ -1,11 +1,10 @@
 #include "platform/present/stream_and_window_keyboard.h"
 
 #include <algorithm>
-
-#include "base/run_time_error.h"
-
 #include <chrono>
 #include <thread>
+
+#include "base/run_time_error.h"
 
 namespace gridlevs {
 

@@ -1,16 +1,15 @@
 // The keyboard of a redirected standard input joined by a window's keys.
 #include "platform/present/stream_and_window_keyboard.h"
 
-#include "base/run_time_error.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-
 #include <deque>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "base/run_time_error.h"
 
 namespace gridlevs {
 namespace {
