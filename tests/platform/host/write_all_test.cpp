@@ -34,7 +34,11 @@ TEST(WriteAllTest, EveryByteArrivesInOrderThroughShortAndInterruptedWrites) {
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4099);
 
   std::string received;
+  std::atomic<int> signals = 0;
   std::thread reader([&] {
+    // Nothing is read until the interrupter has begun: the writer is then blocked on the full
+    // pipe while signals come, however the threads are scheduled.
+    while (signals < 10) std::this_thread::sleep_for(std::chrono::microseconds(100));
     char buffer[1000];
     for (;;) {
       const ssize_t n = read(fds[0], buffer, sizeof buffer);
@@ -44,7 +48,6 @@ TEST(WriteAllTest, EveryByteArrivesInOrderThroughShortAndInterruptedWrites) {
   });
   std::atomic<bool> writing = true;
   const pthread_t writer = pthread_self();
-  int signals = 0;
   std::thread interrupter([&] {
     while (writing) {
       pthread_kill(writer, SIGUSR1);
