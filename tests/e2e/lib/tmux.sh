@@ -13,16 +13,27 @@ fi
 unset TMUX
 GRIDLEVS_SOURCE_DIR=${GRIDLEVS_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}
 TMUX_WORK=$(mktemp -d)
-TMUX_SOCKET="gridlevs-e2e-$$-$RANDOM"
-trap 'tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1; rm -rf "$TMUX_WORK"' EXIT
+# Each new session has a server of its own, on a socket name not used before: a server a test
+# has just killed may still be going away, and a new client that reached it would fail ("server
+# exited unexpectedly").
+TMUX_SOCKET_BASE="gridlevs-e2e-$$-$RANDOM"
+TMUX_SERVERS=0
+TMUX_SOCKET="$TMUX_SOCKET_BASE-0"
+kill_servers() {
+  local i
+  for ((i = 0; i <= TMUX_SERVERS; i++)); do
+    tmux -L "$TMUX_SOCKET_BASE-$i" kill-server >/dev/null 2>&1 || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$TMUX_SOCKET_BASE-$i"
+  done
+}
+trap 'kill_servers; rm -rf "$TMUX_WORK"' EXIT
 
 t() { tmux -L "$TMUX_SOCKET" "$@"; }
 
-# new_session ARGS...: tmux new-session; once more after a moment when the server of a session
-# just killed was still going away ("server exited unexpectedly").
+# new_session ARGS...: tmux new-session, on a new server.
 new_session() {
-  t -f /dev/null new-session "$@" 2>/dev/null && return 0
-  sleep 0.3
+  TMUX_SERVERS=$((TMUX_SERVERS + 1))
+  TMUX_SOCKET="$TMUX_SOCKET_BASE-$TMUX_SERVERS"
   t -f /dev/null new-session "$@"
 }
 
