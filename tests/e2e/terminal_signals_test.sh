@@ -8,7 +8,7 @@ for signal in TERM HUP INT QUIT; do
   start_program 80 25
   wait_for_text '^ENTER FILE NAME \? ?$'
   literal "ab"
-  sleep 0.2
+  wait_for_text '^ENTER FILE NAME \? ab$'
   kill -s "$signal" "$(program_pid)"
   wait_for_signal_end "$signal"
   [ "$(t display -p -t main '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden after $signal"
@@ -22,6 +22,7 @@ wait_for_file "$TMUX_WORK/stty.before"
 keys "$GRIDLEVS" Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "ab"
+wait_for_text '^ENTER FILE NAME \? ab$'  # read by the program, not left for the shell
 shell_pid=$(t display -p -t main '#{pane_pid}')
 program=$(pgrep -P "$shell_pid")
 [ -n "$program" ] || fail "no program under the shell"
