@@ -119,7 +119,12 @@ def tight_memory(kilobytes):
         if "terminate called" in run.text():
             raise Failure("the run was aborted")
     return case
-if os.environ.get("SANITIZED", "0") == "0":  # a sanitizer's shadow memory needs terabytes
+if os.environ.get("SANITIZED", "0") != "0":  # a sanitizer's shadow memory needs terabytes
+    print("skipped: the memory limit cases (a sanitizer build)")
+elif os.environ.get("GRIDLEVS_EMULATOR"):
+    # The limit would hold the user-mode emulator's own libraries and guest reserve too.
+    print("skipped: the memory limit cases (the program runs under an emulator)")
+else:
     for kilobytes in (16000, 20000, 28000):
         cases.append((f"a memory limit of {kilobytes} KB", tight_memory(kilobytes)))
 
