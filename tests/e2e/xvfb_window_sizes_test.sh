@@ -32,18 +32,12 @@ grep -q '^text before the map$' <<<"$before" || fail "the terminal's text: $befo
 grep -q '^ENTER FILE NAME ? TEST.CSV$' <<<"$before" || fail "no dialogue in the terminal"
 
 # resized_shows WIDTH HEIGHT NAME [compare_picture.py options]: the window made that size shows
-# the picture within a few seconds (the program redraws at its next look at the window).
+# the picture within some seconds (the program redraws at its next look at the window).
 resized_shows() {
-  local width=$1 height=$2 name=$3 i
+  local width=$1 height=$2 name=$3
   shift 3
   xdotool windowsize "$WINDOW" "$width" "$height"
-  for ((i = 0; i < 10; i++)); do
-    sleep 0.5
-    screenshot "$WINDOW" "$XVFB_WORK/$name.png"
-    python3 "$XVFB_LIB/compare_picture.py" "$XVFB_WORK/$name.png" "$XVFB_WORK/snap.png" "$@" \
-      >/dev/null && return 0
-  done
-  same_picture "$XVFB_WORK/$name.png" "$@"
+  wait_for_picture "$WINDOW" "$XVFB_WORK/$name.png" "$@"
 }
 xdotool windowmove "$WINDOW" 0 0
 resized_shows 320 240 window-small --size 320x240 --at 0,0 --bars

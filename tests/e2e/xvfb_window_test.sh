@@ -20,14 +20,10 @@ run_terminal xterm-plain xterm -b 0 -geometry 80x25 -fn fixed -T xterm-plain \
   -e bash --norc --noprofile "$XVFB_RUN"
 TERMINAL_WINDOW=$WINDOW
 WINDOW=$(wait_for_window gridlevs)
-sleep 0.5
-screenshot "$WINDOW" "$XVFB_WORK/window-1x.png"
-same_picture "$XVFB_WORK/window-1x.png" --at 0,0 --bars
+wait_for_picture "$WINDOW" "$XVFB_WORK/window-1x.png" --at 0,0 --bars
 xdotool windowmove "$WINDOW" 0 0  # room on the 1400 x 1000 screen
 xdotool windowsize "$WINDOW" 1300 1000
-sleep 1
-screenshot "$WINDOW" "$XVFB_WORK/window-2x.png"
-same_picture "$XVFB_WORK/window-2x.png" --scale 2 --at 10,20 --bars
+wait_for_picture "$WINDOW" "$XVFB_WORK/window-2x.png" --scale 2 --at 10,20 --bars
 end_run  # typed into the window
 echo "from a terminal: window at 1x and 2x, keys typed in it"
 
@@ -43,8 +39,7 @@ exec 3>"$XVFB_WORK/answers" # kept open: the input never ends while the window i
 printf 'TEST.CSV\n' >&3
 WINDOW=$(wait_for_window gridlevs)
 wait_for_snapshot 1
-screenshot "$WINDOW" "$XVFB_WORK/window-redirected.png"
-same_picture "$XVFB_WORK/window-redirected.png" --at 0,0 --bars
+wait_for_picture "$WINDOW" "$XVFB_WORK/window-redirected.png" --at 0,0 --bars
 focus "$WINDOW"
 type_text "x"
 press BackSpace E Return

@@ -151,12 +151,26 @@ run_terminal() {
   wait_for_snapshot 1.5
 }
 
+# wait_for_picture WINDOW SHOT [compare_picture.py options]: screenshots of WINDOW into SHOT
+# until one shows the snapshot's picture; a terminal on a loaded machine can take some seconds
+# to draw it. The last one is reported when none does.
+wait_for_picture() {
+  local window=$1 shot=$2 i
+  shift 2
+  for ((i = 0; i < 40; i++)); do
+    screenshot "$window" "$shot"
+    python3 "$XVFB_LIB/compare_picture.py" "$shot" "$XVFB_WORK/snap.png" "$@" >/dev/null 2>&1 &&
+      return 0
+    sleep 0.25
+  done
+  same_picture "$shot" "$@"
+}
+
 # shows_picture NAME [compare_picture.py options]: the terminal's window shows the picture.
 shows_picture() {
   local name=$1
   shift
-  screenshot "$WINDOW" "$XVFB_WORK/$name.png"
-  same_picture "$XVFB_WORK/$name.png" "$@"
+  wait_for_picture "$WINDOW" "$XVFB_WORK/$name.png" "$@"
   echo "$name: the picture is on the screen"
 }
 
