@@ -7,8 +7,9 @@ source "$(dirname "$0")/lib/tmux.sh"
 start_program 80 25
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "abc"
+wait_for_text '^ENTER FILE NAME \? abc$'
 keys Escape
-sleep 0.3
+wait_for_text '^ENTER FILE NAME \? ?$'  # the Esc alone, taken as such: "def" comes after it
 literal "def"
 keys Left Left C-c
 wait_for_text '^ENTER FILE NAME \? def\*Break\*$'
