@@ -134,6 +134,18 @@ wait_for_status() {
   [ "$(cat "$XVFB_WORK/status")" = 0 ] || fail "exit status $(cat "$XVFB_WORK/status")"
 }
 
+# wait_for_raw_mode: the program has put its terminal into raw mode; keys typed from then on are
+# its own, not a line the terminal echoes before the program has even started.
+wait_for_raw_mode() {
+  local tty i
+  tty=$(readlink "/proc/$(cat "$XVFB_WORK/pid")/fd/0") || fail "the program's terminal is gone"
+  for ((i = 0; i < 300; i++)); do
+    stty -F "$tty" -a 2>/dev/null | grep -qw -- -icanon && return 0
+    sleep 0.05
+  done
+  fail "the program never put $tty into raw mode"
+}
+
 # run_terminal NAME COMMAND...: starts the terminal (COMMAND runs "$XVFB_RUN" in a window named
 # NAME), answers TEST.CSV and waits for the plot's first input wait. WINDOW is its window.
 run_terminal() {
@@ -144,7 +156,7 @@ run_terminal() {
   run_in_background "$@"
   WINDOW=$(wait_for_window "$name" "$LAST_CHILD")
   wait_for_file "$XVFB_WORK/pid"
-  sleep 1  # the probe and the banner
+  wait_for_raw_mode
   focus "$WINDOW"
   type_text "TEST.CSV"
   press Return
