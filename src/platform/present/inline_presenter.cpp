@@ -12,8 +12,6 @@ namespace gridlevs {
 
 namespace {
 
-constexpr std::string_view kMainScreen = "\x1b[?1049l";
-
 std::string_view variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? std::string_view(value) : std::string_view();
@@ -43,40 +41,12 @@ bool inlineImagesFromEnvironment() {
   return variable("LC_TERMINAL") == "iTerm2";
 }
 
-bool InlinePresenter::begin() {
-  if (!output_.write) return false;
-  output_.addRestore(kMainScreen);
-  return true;
-}
+InlinePresenter::InlinePresenter(TerminalOutput output, PixelSize cell)
+    : TerminalImagePresenter(std::move(output), cell, {}, {}) {}
 
-void InlinePresenter::present(const Raster& raster, RowSpan /*changed*/) {
-  show(raster, false);
-}
-
-void InlinePresenter::presentAgain(const Raster& raster) {
-  show(raster, true);
-}
-
-void InlinePresenter::show(const Raster& raster, bool again) {
-  const TerminalSize size = output_.size ? output_.size() : TerminalSize{};
-  const bool newSize = picture_.update(raster, fitToTerminal(size, cell_));
-  const bool fresh = !shown_ || again;
-  // The alternate screen with the first frame (the text mode's last bytes are out by then) and
-  // after a stop, whose restore left it. The cursor is hidden in every frame.
-  frame_ = fresh ? "\x1b[?1049h\x1b[?25l" : "\x1b[?25l";
-  if (newSize && !fresh) frame_ += "\x1b[2J";  // what the last size showed goes
-  frame_ += "\x1b[H";
-  shown_ = true;
-  appendInlineImage(picture_.pixels(), picture_.width(), picture_.height(), frame_);
-  output_.write(frame_);
-}
-
-void InlinePresenter::end() {
-  if (!shown_) return;
-  shown_ = false;
-  std::string bytes = "\x1b[?25h";
-  bytes += kMainScreen;
-  output_.write(bytes);
+void InlinePresenter::appendImage(TerminalPicture& picture, std::string& out) {
+  out += "\x1b[H";
+  appendInlineImage(picture.pixels(), picture.width(), picture.height(), out);
 }
 
 }  // namespace gridlevs

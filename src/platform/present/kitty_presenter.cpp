@@ -12,7 +12,6 @@ namespace gridlevs {
 namespace {
 
 constexpr std::string_view kDeleteImage = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
-constexpr std::string_view kMainScreen = "\x1b[?1049l";
 
 }  // namespace
 
@@ -38,42 +37,11 @@ void appendKittyFrame(const std::uint8_t* pixels, int width, int height, std::st
   } while (at < payload.size());
 }
 
-bool KittyPresenter::begin() {
-  if (!output_.write) return false;
-  output_.addRestore(kDeleteImage);
-  output_.addRestore(kMainScreen);
-  return true;
-}
+KittyPresenter::KittyPresenter(TerminalOutput output, PixelSize cell)
+    : TerminalImagePresenter(std::move(output), cell, {}, kDeleteImage) {}
 
-void KittyPresenter::present(const Raster& raster, RowSpan /*changed*/) {
-  show(raster, false);
-}
-
-void KittyPresenter::presentAgain(const Raster& raster) {
-  show(raster, true);
-}
-
-void KittyPresenter::show(const Raster& raster, bool again) {
-  // The first frame goes to the alternate screen: by then the text mode's last bytes are out;
-  // so does the first after a stop, whose restore went back to the main screen. The cursor is
-  // hidden in every frame, whatever else was written meanwhile.
-  const TerminalSize size = output_.size ? output_.size() : TerminalSize{};
-  const bool newSize = picture_.update(raster, fitToTerminal(size, cell_));
-  const bool fresh = !shown_ || again;
-  frame_ = fresh ? "\x1b[?1049h\x1b[?25l" : "\x1b[?25l";
-  if (newSize && !fresh) frame_ += "\x1b[2J";  // what the last size showed goes
-  shown_ = true;
-  appendKittyFrame(picture_.pixels(), picture_.width(), picture_.height(), frame_);
-  output_.write(frame_);
-}
-
-void KittyPresenter::end() {
-  if (!shown_) return;
-  shown_ = false;
-  std::string bytes(kDeleteImage);
-  bytes += "\x1b[?25h";
-  bytes += kMainScreen;
-  output_.write(bytes);
+void KittyPresenter::appendImage(TerminalPicture& picture, std::string& out) {
+  appendKittyFrame(picture.pixels(), picture.width(), picture.height(), out);
 }
 
 }  // namespace gridlevs
