@@ -67,7 +67,12 @@ Key TerminalKeyboard::readKey() {
     if (source_ != nullptr && (timeout.count() < 0 || timeout > kSourcePollInterval)) {
       timeout = kSourcePollInterval;
     }
-    input_.fill(timeout);
+    // A wait without limit made in the background reads at once, and the job stops there.
+    // While output is held back, the job may come to the foreground between the look above
+    // and the wait, with nothing to wake the wait: it looks again now and then.
+    const bool unlimited = timeout.count() < 0;
+    if (unlimited && outputHeldBack()) timeout = kHeldBackPollInterval;
+    input_.waitForKeys(timeout, unlimited);
   }
 }
 

@@ -21,6 +21,8 @@ class TerminalKeyboard : public Keyboard {
   static constexpr std::chrono::milliseconds kReplyTimeout{1000};
   // How often an attached key source is pumped while the keyboard waits.
   static constexpr std::chrono::milliseconds kSourcePollInterval{10};
+  // How often a wait looks again while output is held back from the background.
+  static constexpr std::chrono::milliseconds kHeldBackPollInterval{100};
 
   explicit TerminalKeyboard(TtyInput& input) : input_(input) {}
 

@@ -27,6 +27,10 @@ bool takeHeldBackOutput(int fd) {
   return true;
 }
 
+bool outputHeldBack() {
+  return heldBack;
+}
+
 TerminalOutput terminalOutputForFd(int fd) {
   TerminalOutput output;
   // A failure: the terminal is gone, nothing is left to show it on.

@@ -29,4 +29,8 @@ bool inTerminalForeground(int fd);
 // keyboard asks this before it waits, and the screen is drawn again.
 bool takeHeldBackOutput(int fd);
 
+// Whether output is held back and not yet taken: the wait for keys then looks again now and
+// then, since nothing wakes it when the job comes to the foreground.
+bool outputHeldBack();
+
 }  // namespace gridlevs

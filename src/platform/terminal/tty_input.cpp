@@ -10,11 +10,15 @@
 namespace gridlevs {
 
 bool TtyInput::fill(std::chrono::milliseconds timeout) {
+  return waitForKeys(timeout, timeout.count() < 0);
+}
+
+bool TtyInput::waitForKeys(std::chrono::milliseconds timeout, bool readInBackground) {
   if (ended_) return false;
   // A job in the background that waits for keys reads at once: the read stops it (SIGTTIN),
   // and the shell's fg continues it with SIGCONT, after which the screen is drawn again. A
   // wait in poll would never stop, and fg sends no SIGCONT to a job that is running.
-  const bool background = timeout.count() < 0 && tcgetpgrp(fd_) != getpgrp();
+  const bool background = readInBackground && tcgetpgrp(fd_) != getpgrp();
   pollfd p{fd_, POLLIN, 0};
   int ready =
       background ? 1 : poll(&p, 1, timeout.count() < 0 ? -1 : static_cast<int>(timeout.count()));

@@ -19,6 +19,9 @@ class TtyInput {
   // `pending()`. Returns false when nothing came: the time ran out, a signal interrupted the
   // wait, or the terminal is gone (then `ended()` is true).
   bool fill(std::chrono::milliseconds timeout);
+  // The same for the keyboard's wait for keys; with `readInBackground` a wait made in the
+  // background reads at once, whatever its length, so that the job stops there.
+  bool waitForKeys(std::chrono::milliseconds timeout, bool readInBackground);
   // Reads whatever the terminal holds already, without waiting.
   void drain();
 
