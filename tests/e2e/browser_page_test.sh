@@ -22,4 +22,4 @@ if [ -n "$why" ]; then
   echo "SKIP: $why"
   exit 77
 fi
-cd "$src/tests/browser" && exec node --test --test-reporter=spec page_test.js
+cd "$src/tests/browser" && exec node --test page_test.js
