@@ -1,6 +1,7 @@
 # A drawing sent to the background (stop, then bg in an interactive shell) draws nothing over
-# the shell's screen: it finishes and waits for its input (its snapshot is written then), and fg
-# shows the map and the prompt again; the terminal modes after the end are those before.
+# the shell's screen: it finishes and waits for its input (its snapshot is written then) while
+# the shell keeps the keys, and fg shows the map and the prompt again; the terminal modes after
+# the end are those before.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 
@@ -41,6 +42,10 @@ sleep 0.3
 if screen_text | grep -qF -e '(M)ore' -e '⣿' -e '⠛'; then
   fail "the background job drew over the shell's screen"
 fi
+# Keys typed meanwhile are the shell's: the waiting job neither takes them nor stops for them.
+keys "echo still-the-shell" Enter
+wait_for_text '^still-the-shell$'
+if screen_text | grep -qF 'Stopped'; then fail "the waiting job stopped in the background"; fi
 keys "fg" Enter
 wait_for_text '\(M\)ore or \(E\)nd \?' 10
 wait_for_text '⣿' 5

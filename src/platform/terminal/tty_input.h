@@ -12,6 +12,9 @@ namespace gridlevs {
 class TtyInput {
  public:
   explicit TtyInput(int fd) : fd_(fd) {}
+  ~TtyInput();
+  TtyInput(const TtyInput&) = delete;
+  TtyInput& operator=(const TtyInput&) = delete;
 
   int fd() const { return fd_; }
 
@@ -19,8 +22,9 @@ class TtyInput {
   // `pending()`. Returns false when nothing came: the time ran out, a signal interrupted the
   // wait, or the terminal is gone (then `ended()` is true).
   bool fill(std::chrono::milliseconds timeout);
-  // The same for the keyboard's wait for keys; with `readInBackground` a wait made in the
-  // background reads at once, whatever its length, so that the job stops there.
+  // The same for the keyboard's wait for keys. In the background the terminal is not looked
+  // at (its keys are the shell's) unless `readInBackground`: then the wait reads at once,
+  // whatever its length, so that the job stops there.
   bool waitForKeys(std::chrono::milliseconds timeout, bool readInBackground);
   // Reads whatever the terminal holds already, without waiting.
   void drain();
@@ -39,7 +43,11 @@ class TtyInput {
   void pushTypeAhead(std::string_view bytes) { pending_.insert(0, bytes); }
 
  private:
+  // The terminal opened again without blocking, for the read made in the background.
+  int nonBlockingFd();
+
   int fd_;
+  int nonBlockingFd_ = -1;
   std::string pending_;
   bool ended_ = false;
 };
