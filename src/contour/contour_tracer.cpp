@@ -268,7 +268,7 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   }
   const GridHeader& header = grid_.header();
   const LevelPlan plan =
-      planLevels(index_, header.levelLow, header.levelHigh, threadCount(), denseWorkSetting);
+      planLevels(index_, header.levelLow, header.levelHigh, threadCount(), denseWorkSetting, poll_);
   if (plan.threads <= 1 || plan.stretches.size() <= 1) {
     traceIntoOneMask(layout, surface);
     return;

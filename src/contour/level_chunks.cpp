@@ -10,10 +10,13 @@
 namespace gridlevs {
 namespace {
 
-// Calls fn(level, crossed cells) for every level of the range that crosses a cell.
+// Calls fn(level, crossed cells) for every level of the range that crosses a cell, and `poll`
+// after every kPlanPollLevels of them.
 template <typename Fn>
-void forEachCrossingLevel(const CellIndex& index, const LevelRange& range, Fn&& fn) {
+void forEachCrossingLevel(const CellIndex& index, const LevelRange& range,
+                          const std::function<void()>& poll, Fn&& fn) {
   CellIndex::Count count(index);
+  std::size_t untilPoll = kPlanPollLevels;
   for (float level = range.first; level <= range.levelHigh && level < range.end;) {
     const std::size_t crossed = count.crossedAt(level);
     if (crossed == 0) {
@@ -22,6 +25,10 @@ void forEachCrossingLevel(const CellIndex& index, const LevelRange& range, Fn&& 
       continue;
     }
     fn(level, crossed);
+    if (--untilPoll == 0) {
+      untilPoll = kPlanPollLevels;
+      if (poll) poll();
+    }
     if (!advanceLevel(level)) return;
   }
 }
@@ -38,12 +45,12 @@ void forEachCrossingLevel(const CellIndex& index, const LevelRange& range, Fn&& 
 }
 
 LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,
-                     std::uint64_t denseWork) {
+                     std::uint64_t denseWork, const std::function<void()>& poll) {
   const float infinity = std::numeric_limits<float>::infinity();
   const LevelRange all{levelLow, infinity, levelHigh};
   if (threads <= 1) return {1, {all}};
   std::uint64_t total = 0;
-  forEachCrossingLevel(index, all, [&](float, std::size_t crossed) { total += crossed; });
+  forEachCrossingLevel(index, all, poll, [&](float, std::size_t crossed) { total += crossed; });
   if (denseWork > 0) {
     threads = static_cast<int>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), total / denseWork));
@@ -55,7 +62,7 @@ LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, in
   std::vector<LevelRange> stretches;
   float start = levelLow;
   std::uint64_t done = 0;
-  forEachCrossingLevel(index, all, [&](float level, std::size_t crossed) {
+  forEachCrossingLevel(index, all, poll, [&](float level, std::size_t crossed) {
     if (done >= share * (stretches.size() + 1) && stretches.size() + 1 < pieces) {
       stretches.push_back({start, level, levelHigh});
       start = level;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/threads.h"
@@ -35,12 +36,15 @@ bool skipLevels(float& level, float limit, const LevelRange& range);
 // threads, one for each `denseWork` crossed cells (any number for 0): consecutive stretches,
 // a few for each thread, each crossing about as many cells as the others, taken by the
 // threads one after another as they get done. One thread and one stretch for a light map.
+// Counting the crossings of millions of levels takes a while: `poll` (the tracer's level poll,
+// which may raise to end the drawing) is called after every kPlanPollLevels crossing levels.
 struct LevelPlan {
   int threads;
   std::vector<LevelRange> stretches;
 };
 inline constexpr int kStretchesPerThread = 4;
+inline constexpr std::size_t kPlanPollLevels = 4096;
 LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,
-                     std::uint64_t denseWork);
+                     std::uint64_t denseWork, const std::function<void()>& poll = {});
 
 }  // namespace gridlevs

@@ -21,6 +21,7 @@
 #include "base/run_time_error.h"
 #include "base/source_location.h"
 #include "contour/contour_tracer.h"
+#include "contour/level_chunks.h"
 #include "display/screen_display.h"
 #include "support/fake_presenter.h"
 #include "support/fake_text_screen.h"
@@ -417,6 +418,27 @@ TEST(ContourTracerReferenceTest, APollThatRaisesStopsTheTracing) {
         drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); });
     EXPECT_EQ(stopped.error, errors::kIllegalFunctionCall) << threads << " threads";
   }
+}
+
+// Sharing a dense map's levels out among threads counts the crossings of every level first,
+// twice: that is polled too, so that a long count can be ended as the drawing can.
+TEST(ContourTracerReferenceTest, TheLevelsOfADenseMapAreCountedBetweenPolls) {
+  Grid grid({2, 2, 40000, 0, 0, 0}, 1, 1);
+  grid.setValue(0, 0, 0.0f);
+  grid.setValue(0, 1, 0.0f);
+  grid.setValue(1, 0, 40000.0f);
+  grid.setValue(1, 1, 40000.0f);
+  ContourTracer tracer(grid);
+  const PlotLayout layout = computeLayout(2, 2);
+  const ThreadsForTest setting(4, 0);
+  std::size_t polls = 0;
+  tracer.setLevelPoll([&] { ++polls; });
+  drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); });
+  EXPECT_GE(polls, 2 * (20000 / kPlanPollLevels));
+  tracer.setLevelPoll([] { raiseError(errors::kIllegalFunctionCall); });
+  EXPECT_EQ(
+      drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }).error,
+      errors::kIllegalFunctionCall);
 }
 
 }  // namespace
