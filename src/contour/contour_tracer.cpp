@@ -58,8 +58,9 @@ struct SurfacePen {
 };
 
 // The same points drawn into a private mask as the surface would draw them on its device; the
-// pixel of a scan coordinate comes from the table where it is there.
-struct MaskPen {
+// pixel of a scan coordinate comes from the table where it is there. Each thread's pen is
+// written at every point: pens of different threads never share a cache line.
+struct alignas(128) MaskPen {
   const PlotSurface& surface;
   PixelMask mask;
   PenPixel pen;

@@ -15,9 +15,9 @@ namespace gridlevs {
 // The most threads a map is traced on: one where the build has no threads, which traces every
 // map on the calling thread.
 inline constexpr int kMaxTracingThreads = kHasThreads ? 16 : 1;
-// A thread for each this many crossed cells (two milliseconds of tracing or so): with less work
-// a thread costs more than it saves.
-inline constexpr std::uint64_t kDenseWork = 10000;
+// A thread for each this many crossed cells (half a millisecond of tracing or so): with less
+// work a thread (its start, its sweep of the cells, its mask to merge) costs more than it saves.
+inline constexpr std::uint64_t kDenseWork = 1500;
 
 // The levels of the series from `first` on that are below `end` (a later level of the same
 // series, or infinity) and not above levelHigh.

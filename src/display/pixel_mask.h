@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,29 +21,39 @@ class PixelMask {
   explicit PixelMask(PixelExtent extent)
       : width_(extent.maxX + 1),
         height_(extent.maxY + 1),
+        wordsPerRow_((std::max(width_, 0) + kWordBits - 1) / kWordBits),
         clip_{0, 0, extent.maxX, extent.maxY},
-        pixels_(static_cast<std::size_t>(std::max(width_, 0)) *
-                static_cast<std::size_t>(std::max(height_, 0))) {}
+        words_(static_cast<std::size_t>(wordsPerRow_) *
+               static_cast<std::size_t>(std::max(height_, 0))) {}
 
   int width() const { return width_; }
   int height() const { return height_; }
   // The rows that hold set pixels.
   RowSpan rows() const { return rows_; }
-  bool at(int x, int y) const { return pixels_[index(x, y)] != 0; }
-  const std::uint8_t* row(int y) const { return &pixels_[index(0, y)]; }
+  bool at(int x, int y) const { return (words_[word(x, y)] >> bit(x) & 1) != 0; }
+  // Calls fn(x) for each set pixel of row y, from the left.
+  template <typename Fn>
+  void forEachInRow(int y, Fn&& fn) const {
+    const std::uint64_t* row = &words_[word(0, y)];
+    for (int w = 0; w < wordsPerRow_; ++w) {
+      for (std::uint64_t bits = row[w]; bits != 0; bits &= bits - 1) {
+        fn(w * kWordBits + std::countr_zero(bits));
+      }
+    }
+  }
 
   // As PlotDevice::plotPixel.
   void plotPixel(int x, int y) {
     if (!inside(x, y)) return;
-    pixels_[index(x, y)] = 1;
+    set(x, y);
     rows_.include(y);
   }
   // As PlotDevice::drawPixelLine; a line with both ends inside needs no clipping, and one whose
   // ends are next to each other is those two pixels.
   void drawPixelLine(int ax, int ay, int bx, int by) {
     if (ax - bx + 1u <= 2u && ay - by + 1u <= 2u && inside(ax, ay) && inside(bx, by)) {
-      pixels_[index(ax, ay)] = 1;
-      pixels_[index(bx, by)] = 1;
+      set(ax, ay);
+      set(bx, by);
       rows_.includeRows(std::min(ay, by), std::max(ay, by) + 1);
       return;
     }
@@ -56,23 +67,31 @@ class PixelMask {
   // Merges another mask of the same extent into this one.
   void include(const PixelMask& other) {
     if (other.rows_.empty()) return;
-    for (int y = other.rows_.first; y < other.rows_.last; ++y) {
-      std::uint8_t* to = &pixels_[index(0, y)];
-      const std::uint8_t* from = other.row(y);
-      for (int x = 0; x < width_; ++x) to[x] |= from[x];
-    }
+    const std::size_t first = word(0, other.rows_.first);
+    const std::size_t end = word(0, other.rows_.last);
+    for (std::size_t w = first; w < end; ++w) words_[w] |= other.words_[w];
     rows_.includeRows(other.rows_.first, other.rows_.last);
   }
 
  private:
+  // One bit a pixel: a whole mask is 38 KB, cheap to clear, to merge and to keep per thread.
+  static constexpr int kWordBits = 64;
+
   struct Sink {
     PixelMask& mask;
-    void pixel(int x, int y) { mask.pixels_[mask.index(x, y)] = 1; }
+    void pixel(int x, int y) { mask.set(x, y); }
     void row(int y, int xFirst, int xLast) {
-      std::fill_n(&mask.pixels_[mask.index(xFirst, y)], xLast - xFirst + 1, std::uint8_t{1});
+      for (int x = xFirst; x <= xLast;) {
+        const int first = static_cast<int>(bit(x));
+        const int count = std::min(kWordBits - first, xLast - x + 1);
+        const std::uint64_t bits =
+            count == kWordBits ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << first;
+        mask.words_[mask.word(x, y)] |= bits;
+        x += count;
+      }
     }
     void column(int x, int yFirst, int yLast) {
-      for (int y = yFirst; y <= yLast; ++y) mask.pixels_[mask.index(x, y)] = 1;
+      for (int y = yFirst; y <= yLast; ++y) mask.set(x, y);
     }
   };
 
@@ -80,15 +99,18 @@ class PixelMask {
     return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
            static_cast<unsigned>(y) < static_cast<unsigned>(height_);
   }
-  std::size_t index(int x, int y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(x);
+  std::size_t word(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(wordsPerRow_) +
+           static_cast<std::size_t>(static_cast<unsigned>(x) / kWordBits);
   }
+  static unsigned bit(int x) { return static_cast<unsigned>(x) % kWordBits; }
+  void set(int x, int y) { words_[word(x, y)] |= std::uint64_t{1} << bit(x); }
 
   int width_;
   int height_;
+  int wordsPerRow_;
   ClipRect clip_;
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint64_t> words_;
   RowSpan rows_;
 };
 

@@ -154,11 +154,8 @@ void ScreenDisplay::mergePixelMask(const PixelMask& mask, int colour) {
   if (rows.empty()) return;
   const std::uint8_t drawn = drawnColour(colour);
   for (int y = rows.first; y < rows.last; ++y) {
-    const std::uint8_t* from = mask.row(y);
     std::uint8_t* to = &raster_.at(0, y);
-    for (int x = 0; x < Raster::kWidth; ++x) {
-      if (from[x] != 0) to[x] = drawn;
-    }
+    mask.forEachInRow(y, [&](int x) { to[x] = drawn; });
   }
   markRows(rows.first, rows.last);
 }
