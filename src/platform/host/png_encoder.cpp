@@ -5,6 +5,9 @@
 #include <zlib.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -32,6 +35,32 @@ void flushNothing(png_structp) {}
 }
 void quietWarning(png_structp, png_const_charp) {}
 
+// Two pixels a byte, the left one in the high half; eight pixels at a time on a little-endian
+// machine. Out of line: in the function that calls setjmp its pointers would be read from
+// memory at every byte.
+[[gnu::noinline]] void packRow(const std::uint8_t* pixel, int width, png_bytep row) {
+  const std::size_t pairs = static_cast<std::size_t>(width) / 2;
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 4 <= pairs; x += 4) {
+      std::uint64_t v;
+      std::memcpy(&v, pixel + 2 * x, sizeof v);
+      v &= 0x0F0F0F0F0F0F0F0FULL;
+      // Byte 2k: pixel 2k in the high half, pixel 2k + 1 in the low one; then the even bytes
+      // are moved together.
+      v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFULL;
+      v = (v | (v >> 8)) & 0x0000FFFF0000FFFFULL;
+      v = (v | (v >> 16)) & 0x00000000FFFFFFFFULL;
+      const auto packed = static_cast<std::uint32_t>(v);
+      std::memcpy(row + x, &packed, sizeof packed);
+    }
+  }
+  for (; x < pairs; ++x) {
+    row[x] = static_cast<png_byte>(((pixel[2 * x] & 0x0F) << 4) | (pixel[2 * x + 1] & 0x0F));
+  }
+  if (width % 2 != 0) row[pairs] = static_cast<png_byte>((pixel[2 * pairs] & 0x0F) << 4);
+}
+
 // Returns false when libpng gave up. Holds nothing that needs a destructor, because libpng's
 // errors leave through longjmp.
 bool writeImage(png_structp png, png_infop info, const std::uint8_t* pixels, int width, int height,
@@ -41,6 +70,10 @@ bool writeImage(png_structp png, png_infop info, const std::uint8_t* pixels, int
   png_set_write_fn(png, sink, appendBytes, flushNothing);
   png_set_compression_level(png, level);
   png_set_compression_strategy(png, Z_RLE);  // runs of one colour: smaller and twice as fast
+  // Runs need no long window nor a large hash: zlib's state is a third of its default size,
+  // so it costs less to set up, at the same speed and within a percent of the size.
+  png_set_compression_window_bits(png, 14);
+  png_set_compression_mem_level(png, 6);
   // Filters rarely pay for palette pictures; leaving them out also halves the time.
   png_set_filter(png, PNG_FILTER_TYPE_BASE,
                  rows == PngRows::kAgainstTheRowAbove ? PNG_FILTER_UP : PNG_FILTER_NONE);
@@ -52,14 +85,10 @@ bool writeImage(png_structp png, png_infop info, const std::uint8_t* pixels, int
   }
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_write_info(png, info);
-  const std::size_t bytes = (static_cast<std::size_t>(width) + 1) / 2;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* pixel =
         pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (std::size_t x = 0; x < bytes; ++x) {
-      const int right = 2 * x + 1 < static_cast<std::size_t>(width) ? pixel[2 * x + 1] & 0x0F : 0;
-      row[x] = static_cast<png_byte>(((pixel[2 * x] & 0x0F) << 4) | right);
-    }
+    packRow(pixel, width, row);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
