@@ -1,9 +1,9 @@
 #include "session/convert.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace gridlevs {
@@ -11,24 +11,31 @@ namespace {
 
 constexpr std::size_t kSniffBytes = 65536;
 
+// The rest of a stream, or nullopt on a read error. (Plain stdio: the C++ streams would cost
+// every start of the program their static set-up.)
+std::optional<std::string> readAll(std::FILE* in) {
+  std::string content;
+  char block[65536];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, in)) > 0) content.append(block, n);
+  if (std::ferror(in)) return std::nullopt;
+  return content;
+}
+
 // The whole file, or nullopt when it is not a regular file that can be read.
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::error_code failed;
   if (!std::filesystem::is_regular_file(path, failed)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(content).str();
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  std::optional<std::string> content = readAll(in);
+  std::fclose(in);
+  return content;
 }
 
 // Standard input, whole.
 std::optional<std::string> readStandardInput() {
-  std::ostringstream content;
-  content << std::cin.rdbuf();
-  if (std::cin.bad()) return std::nullopt;
-  return std::move(content).str();
+  return readAll(stdin);
 }
 
 SourceGrid readSource(const std::string& path, const RasterReader& readRaster) {
@@ -64,10 +71,10 @@ SourceGrid readSource(const std::string& path, const RasterReader& readRaster) {
 }
 
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& failure) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (out) out.close();
-  if (!out) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) {
     failure = "cannot write " + path;
     return false;
   }
