@@ -17,27 +17,42 @@ namespace {
 using namespace tracing;
 
 // The cell's coefficients, each stored as its formula is; `overflows` where one of them would
-// raise error 6 (tracing the cell works them out again and raises there).
-TracedCell cellOf(float z00, float z01, float z10, float z11) {
-  TracedCell c{z00, 0, 0, 0, 255, 0, false, false, true};
-  const std::optional<float> dx = storeIfInRange(Difference{z01, z00});
-  const std::optional<float> dy = storeIfInRange(Difference{z10, z00});
-  if (!dx || !dy) return c;
-  const std::optional<float> dxy = storeIfInRange(CrossTerm{z11, z00, *dx, *dy});
-  if (!dxy) return c;
-  c.dx = *dx;
-  c.dy = *dy;
-  c.dxy = *dxy;
-  c.overflows = false;
-  for (const float value : {c.b, c.dx, c.dy}) {
-    if (value == 0) continue;
-    const auto e = static_cast<std::uint8_t>(singleExponent(value));
-    c.lowExponent = std::min(c.lowExponent, e);
-    c.highExponent = std::max(c.highExponent, e);
+// raise error 6 (tracing the cell works them out again and raises there). Written field by
+// field into its place: a cell put together elsewhere and copied in costs a stall on every
+// copy, as its small fields are read back as one wide word.
+void describeCell(TracedCell& c, float z00, float z01, float z10, float z11) {
+  c.b = z00;
+  c.dx = 0;
+  c.dy = 0;
+  c.dxy = 0;
+  c.lowExponent = 255;
+  c.highExponent = 0;
+  c.divisorsExactA = false;
+  c.divisorsExactB = false;
+  c.overflows = true;
+  float dx;
+  float dy;
+  float dxy;
+  if (!storeIfInRange(Difference{z01, z00}, dx) || !storeIfInRange(Difference{z10, z00}, dy) ||
+      !storeIfInRange(CrossTerm{z11, z00, dx, dy}, dxy)) {
+    return;
   }
-  c.divisorsExactA = divisorsExact(c.dxy, c.dx);
-  c.divisorsExactB = divisorsExact(c.dxy, c.dy);
-  return c;
+  c.dx = dx;
+  c.dy = dy;
+  c.dxy = dxy;
+  c.overflows = false;
+  int low = 255;
+  int high = 0;
+  for (const float value : {z00, dx, dy}) {
+    if (value == 0) continue;
+    const int e = singleExponent(value);
+    low = std::min(low, e);
+    high = std::max(high, e);
+  }
+  c.lowExponent = static_cast<std::uint8_t>(low);
+  c.highExponent = static_cast<std::uint8_t>(high);
+  c.divisorsExactA = divisorsExact(dxy, dx);
+  c.divisorsExactB = divisorsExact(dxy, dy);
 }
 
 // Order-preserving unsigned keys of non-NaN singles; -0 and 0 compare equal and share a key.
@@ -57,11 +72,19 @@ void sortCellsByValue(const std::vector<float>& values, std::vector<std::int32_t
   for (std::size_t cell = 0; cell < count; ++cell) {
     items[cell] = std::uint64_t{sortKey(values[cell])} << 32 | cell;
   }
-  for (const int shift : {32, 43, 54}) {
-    std::array<std::size_t, 2048> starts{};
-    for (const std::uint64_t item : items) ++starts[(item >> shift) & 2047];
-    std::size_t next = 0;
-    for (std::size_t& start : starts) next += std::exchange(start, next);
+  // The three digits' counts in one look at the items; a digit that all the keys share (the
+  // sign and exponent of values of one size, often) needs no pass.
+  constexpr std::array<int, 3> kShifts{32, 43, 54};
+  std::array<std::array<std::uint32_t, 2048>, 3> counts{};
+  for (const std::uint64_t item : items) {
+    for (std::size_t d = 0; d < kShifts.size(); ++d) ++counts[d][(item >> kShifts[d]) & 2047];
+  }
+  for (std::size_t d = 0; d < kShifts.size(); ++d) {
+    const int shift = kShifts[d];
+    std::array<std::uint32_t, 2048>& starts = counts[d];
+    if (count > 0 && starts[(items[0] >> shift) & 2047] == count) continue;
+    std::uint32_t next = 0;
+    for (std::uint32_t& start : starts) next += std::exchange(start, next);
     for (const std::uint64_t item : items) spare[starts[(item >> shift) & 2047]++] = item;
     items.swap(spare);
   }
@@ -89,7 +112,7 @@ void stableSortCellsByValue(const std::vector<float>& values, std::vector<std::i
 
 CellIndex::CellIndex(const Grid& grid, int cellRows, int cellColumns) {
   const std::size_t cells = static_cast<std::size_t>(cellRows) * cellColumns;
-  cells_.reserve(cells);
+  cells_.resize(cells);
   std::vector<float> low(cells);
   std::vector<float> high(cells);
   bool anyNaN = false;
@@ -99,11 +122,11 @@ CellIndex::CellIndex(const Grid& grid, int cellRows, int cellColumns) {
       const float z01 = grid.value(i, j + 1);
       const float z10 = grid.value(i + 1, j);
       const float z11 = grid.value(i + 1, j + 1);
-      const std::size_t cell = cells_.size();
+      const std::size_t cell = static_cast<std::size_t>(i) * cellColumns + j;
       low[cell] = std::min({z00, z01, z10, z11});
       high[cell] = std::max({z00, z01, z10, z11});
       anyNaN = anyNaN || std::isnan(low[cell]) || std::isnan(high[cell]);
-      cells_.push_back(cellOf(z00, z01, z10, z11));
+      describeCell(cells_[cell], z00, z01, z10, z11);
     }
   }
   const auto sortCells = anyNaN ? stableSortCellsByValue : sortCellsByValue;

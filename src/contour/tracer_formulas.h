@@ -50,14 +50,21 @@ inline float store(const Formula& formula, Where where = Where::current()) {
   return storeExtended(formula, where);
 }
 
-// The formula's stored result, or nothing where storing it would raise error 6.
 template <typename Formula>
-std::optional<float> storeIfInRange(const Formula& formula) {
-  float result;
-  if (formula.fast(result)) return result;
-  const float single = static_cast<float>(formula.extended());
-  if (!std::isfinite(single)) return std::nullopt;
-  return single;
+[[gnu::noinline, gnu::cold]] bool storeExtendedIfInRange(const Formula& formula, float& result) {
+  result = static_cast<float>(formula.extended());
+  return std::isfinite(result);
+}
+
+// Stores the formula's result in `result`; false where storing it would raise error 6. (A flag
+// and a place rather than an optional: that one is put together in memory and read back whole,
+// which stalls.)
+template <typename Formula>
+inline bool storeIfInRange(const Formula& formula, float& result) {
+  if (formula.fast(result)) [[likely]] {
+    return true;
+  }
+  return storeExtendedIfInRange(formula, result);
 }
 
 // a - b: the double difference is one rounding of exact operands.
