@@ -358,9 +358,17 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   }
   // Merged when anything was drawn, if only off the device: the pen moves all the same.
   if (!lastPen) return;
-  for (const std::optional<MaskPen>& pen : pens) {
-    if (pen) surface.mergeMask(pen->mask, contourColour, *lastPen);
+  // The masks' union first, word by word, then one merge onto the device.
+  PixelMask* all = nullptr;
+  for (std::optional<MaskPen>& pen : pens) {
+    if (!pen) continue;
+    if (all == nullptr) {
+      all = &pen->mask;
+    } else {
+      all->include(pen->mask);
+    }
   }
+  if (all != nullptr) surface.mergeMask(*all, contourColour, *lastPen);
 }
 
 }  // namespace gridlevs
