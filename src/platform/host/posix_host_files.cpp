@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <utility>
@@ -34,10 +36,17 @@ void waitForInput(int fd, const std::function<void()>& hook) {
   }
 }
 
+// A regular file is read from the system in larger blocks than the file table asks for, and
+// the table's blocks are served from them: the same bytes, a few system calls instead of one
+// for every 512 bytes.
+constexpr std::size_t kReadAhead = 32768;
+
 class PosixFile : public HostFile {
  public:
-  PosixFile(int fd, HostFileKind kind, std::function<void()> watch)
-      : fd_(fd), kind_(kind), watch_(std::move(watch)) {}
+  PosixFile(int fd, HostFileKind kind, bool regular, std::function<void()> watch)
+      : fd_(fd), kind_(kind), watch_(std::move(watch)) {
+    if (regular) ahead_.resize(kReadAhead);
+  }
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -47,14 +56,17 @@ class PosixFile : public HostFile {
   ReadResult read(std::span<std::uint8_t> buffer) override {
     watch(watch_);
     if (kind_ == HostFileKind::kCharacterDevice) waitForInput(fd_, watch_);
-    for (;;) {
-      const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
-      if (count >= 0) return {static_cast<std::size_t>(count), ReadFailure::kNone};
-      if (errno == EINTR) continue;
-      // A mandatory lock makes a read fail with EAGAIN.
-      const bool locked = errno == EAGAIN || errno == EWOULDBLOCK;
-      return {0, locked ? ReadFailure::kSharingViolation : ReadFailure::kOther};
+    if (ahead_.empty()) return readNow(buffer);
+    if (aheadStart_ == aheadEnd_) {
+      const ReadResult block = readNow(ahead_);
+      if (block.failure != ReadFailure::kNone || block.count == 0) return block;
+      aheadStart_ = 0;
+      aheadEnd_ = block.count;
     }
+    const std::size_t count = std::min(buffer.size(), aheadEnd_ - aheadStart_);
+    std::copy_n(ahead_.begin() + static_cast<std::ptrdiff_t>(aheadStart_), count, buffer.begin());
+    aheadStart_ += count;
+    return {count, ReadFailure::kNone};
   }
 
   ReadFailure close() override {
@@ -66,9 +78,23 @@ class PosixFile : public HostFile {
   }
 
  private:
+  ReadResult readNow(std::span<std::uint8_t> buffer) {
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+      if (count >= 0) return {static_cast<std::size_t>(count), ReadFailure::kNone};
+      if (errno == EINTR) continue;
+      // A mandatory lock makes a read fail with EAGAIN.
+      const bool locked = errno == EAGAIN || errno == EWOULDBLOCK;
+      return {0, locked ? ReadFailure::kSharingViolation : ReadFailure::kOther};
+    }
+  }
+
   int fd_;
   HostFileKind kind_;
   std::function<void()> watch_;
+  std::vector<std::uint8_t> ahead_;  // empty: every read goes to the system
+  std::size_t aheadStart_ = 0;
+  std::size_t aheadEnd_ = 0;
 };
 
 char lower(char c) {
@@ -256,9 +282,10 @@ OpenResult PosixHostFiles::openForReading(std::string_view name) {
   }
   // Terminals, pipes and sockets deliver bytes as they come: read them one at a time.
   const bool stream = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
-  return {std::make_unique<PosixFile>(
-              fd, stream ? HostFileKind::kCharacterDevice : HostFileKind::kDisk, watch_),
-          OpenRefusal::kNone};
+  return {
+      std::make_unique<PosixFile>(fd, stream ? HostFileKind::kCharacterDevice : HostFileKind::kDisk,
+                                  S_ISREG(info.st_mode), watch_),
+      OpenRefusal::kNone};
 }
 
 }  // namespace gridlevs

@@ -78,6 +78,17 @@ TEST_F(PosixHostFilesTest, ReadsFilesAndTellsRefusalsApart) {
   EXPECT_FALSE(files_.isOpen(1));
 }
 
+// A regular file is read ahead in larger blocks: every byte still comes once and in order, across
+// the blocks' edges, and the end stays the end.
+TEST_F(PosixHostFilesTest, LargeFilesReadWholeAcrossBlocks) {
+  std::string contents;
+  for (int i = 0; contents.size() < 100000; ++i) contents += std::to_string(i % 997) + ',';
+  write("BIG.CSV", contents);
+  EXPECT_EQ(readAll(path("BIG.CSV")), contents);
+  write("EMPTY.CSV", "");
+  EXPECT_EQ(readAll(path("EMPTY.CSV")), "");
+}
+
 TEST_F(PosixHostFilesTest, UnreadableFile) {
   write("LOCKED", "1");
   ::chmod(path("LOCKED").c_str(), 0);
