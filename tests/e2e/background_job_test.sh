@@ -26,11 +26,7 @@ wait_for_text '^ENTER FILE NAME \? ?$'
 literal "$TMUX_WORK/BUSY.CSV"
 keys Enter
 sleep 0.3
-shell_pid=$(t display -p -t main '#{pane_pid}')
-program=$(pgrep -P "$shell_pid")
-[ -n "$program" ] || fail "no program under the shell"
-kill -s TSTP "$program"
-wait_for_text 'Stopped'
+stop_shell_job
 keys "clear; bg" Enter
 wait_for_text ' &$'
 for ((i = 0; i < 1200; i++)); do  # drawn to the end, and waiting for the answer

@@ -23,11 +23,7 @@ keys "$GRIDLEVS" Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "ab"
 wait_for_text '^ENTER FILE NAME \? ab$'  # read by the program, not left for the shell
-shell_pid=$(t display -p -t main '#{pane_pid}')
-program=$(pgrep -P "$shell_pid")
-[ -n "$program" ] || fail "no program under the shell"
-kill -s TSTP "$program"
-wait_for_text 'Stopped'
+stop_shell_job
 keys "stty -g >$TMUX_WORK/stty.stopped" Enter
 wait_for_file "$TMUX_WORK/stty.stopped"
 cmp -s "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.stopped" || fail "terminal modes not restored while stopped"

@@ -75,6 +75,17 @@ start_shell() {
 
 screen_text() { t capture-pane -p -t main; }
 
+# Sends a stop (SIGTSTP) to the program the shell of start_shell runs, and waits for the shell
+# to report it stopped.
+stop_shell_job() {
+  local shell_pid program
+  shell_pid=$(t display -p -t main '#{pane_pid}')
+  program=$(pgrep -P "$shell_pid")
+  [ -n "$program" ] || fail "no program under the shell"
+  kill -s TSTP "$program"
+  wait_for_text 'Stopped'
+}
+
 # wait_for_text PATTERN [SECONDS]: until the screen matches the extended regular expression.
 wait_for_text() {
   local pattern=$1 limit=${2:-10} i
