@@ -98,7 +98,11 @@ def small_stack(kilobytes, ends):
         if after != run.before:
             raise Failure(f"terminal modes {run.before} became {after}")
     return case
-if os.environ.get("SANITIZED", "0") == "0":
+if os.environ.get("GRIDLEVS_EMULATOR"):
+    # The limit holds the user-mode emulator's own stack too: under 16 KB it cannot even print
+    # the version, and at 24 KB it dies in its own code partway through a run.
+    print("skipped: the stack size cases (the program runs under an emulator)")
+elif os.environ.get("SANITIZED", "0") == "0":
     for kilobytes, ends in ((16, ("signal", "SIGSEGV")), (24, ("signal", "SIGSEGV")),
                             (328, ("exit", 0))):
         cases.append((f"a stack of {kilobytes} KB", small_stack(kilobytes, ends)))
