@@ -21,7 +21,7 @@
 #include "platform/host/stream_screen.h"
 #include "platform/present/console_devices.h"
 #include "platform/present/presenter_choice.h"
-#include "platform/raster/loaded_raster.h"
+#include "platform/gdal/loaded_raster.h"
 #include "platform/terminal/terminal.h"
 #include "session/batch.h"
 #include "session/command_line.h"

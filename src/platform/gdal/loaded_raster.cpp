@@ -1,4 +1,4 @@
-#include "platform/raster/loaded_raster.h"
+#include "platform/gdal/loaded_raster.h"
 
 #include <dlfcn.h>
 

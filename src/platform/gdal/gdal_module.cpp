@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/raster/raster_module.h"
+#include "platform/gdal/raster_module.h"
 
 namespace gridlevs {
 namespace {

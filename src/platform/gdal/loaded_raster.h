@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/raster/raster_module.h"
+#include "platform/gdal/raster_module.h"
 
 namespace gridlevs {
 
