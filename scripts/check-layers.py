@@ -12,8 +12,9 @@ The layers, top to bottom (a folder may use itself and the folders listed for it
 Inside platform the rooms use each other's headers, except the window module, which is loaded
 on its own and so takes of the rest of platform only what it links: the key source, the code
 page table and the picture's scaling.
-A program's entry point, at the top, may include everything: main.cpp, and each *_main.cpp
-(the web page's program, in its room).
+A program's entry point, at the top of src/ above every room, may include everything: main.cpp
+and web_main.cpp (the web page's program). A file in a room has no such exception, whatever
+its name.
 
 Usage: check-layers.py [ROOT]      ROOT holds src/ (default: the repository)
        check-layers.py --self-test  checks that the rules catch what they should
@@ -47,9 +48,8 @@ SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inc")
 
 def problems_of(path, included):
     """What is wrong with `path` (relative to src/) including `included`, or None."""
-    name = path.rsplit("/", 1)[-1]
-    if path == "main.cpp" or name.endswith("_main.cpp") or "/" not in path:
-        return None
+    if "/" not in path:
+        return None  # an entry point, above every room
     folder = path.split("/", 1)[0]
     target = included.split("/", 1)[0] if "/" in included else None
     if target is None or target not in ALLOWED:
@@ -68,7 +68,7 @@ def problems_of(path, included):
     if target in ALLOWED[folder]:
         return None
     if target == "platform":
-        return "nothing but main.cpp and platform/ itself includes platform/"
+        return "nothing but the entry points and platform/ itself includes platform/"
     uses = ", ".join(sorted(ALLOWED[folder])) or "nothing"
     return f"{folder}/ may use only {uses}"
 
@@ -109,7 +109,9 @@ def self_test():
         "platform/window/bad.cpp": ('#include "platform/terminal/csi.h"\n', 1),
         "platform/host/bad.cpp": ('#include "session/frame.h"\n', 1),
         "main.cpp": ('#include "platform/present/console_devices.h"\n', 0),
-        "platform/web/web_main.cpp": ('#include "session/frame.h"\n', 0),
+        "web_main.cpp": ('#include "session/frame.h"\n#include "platform/web/web_page.h"\n', 0),
+        "platform/web/web_main.cpp": ('#include "session/frame.h"\n', 1),
+        "platform/host/other_main.cpp": ('#include "session/plot_cycle.h"\n', 1),
         "platform/web/web_page.cpp": ('#include "session/frame.h"\n', 1),
     }
     with tempfile.TemporaryDirectory() as root:

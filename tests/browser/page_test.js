@@ -144,13 +144,26 @@ async function pageRgb(page, which = 'screen') {
   return Buffer.from(base64, 'base64');
 }
 
-function assertSamePicture(actual, expected, what) {
-  assert.equal(actual.length, expected.length, `${what}: the picture's size`);
-  const i = actual.findIndex((byte, k) => byte !== expected[k]);
-  if (i >= 0) {
-    const pixel = Math.floor(i / 3);
-    assert.fail(`${what}: pixel (${pixel % 640}, ${Math.floor(pixel / 640)}) differs`);
+// How two RGB pictures 640 pixels wide differ, in a line: the count of differing pixels and the
+// first few with both colours; null when they are the same.
+function pictureDifference(actual, expected) {
+  if (actual.length !== expected.length) return `${actual.length} bytes, expected ${expected.length}`;
+  let count = 0;
+  const first = [];
+  for (let i = 0; i < actual.length; i += 3) {
+    if (actual[i] === expected[i] && actual[i + 1] === expected[i + 1] && actual[i + 2] === expected[i + 2]) continue;
+    count += 1;
+    if (first.length < 4) {
+      const colour = (b) => b.subarray(i, i + 3).toString('hex');
+      first.push(`(${(i / 3) % 640}, ${Math.floor(i / 3 / 640)}) ${colour(actual)} not ${colour(expected)}`);
+    }
   }
+  return count === 0 ? null : `${count} pixels differ, first ${first.join(', ')}`;
+}
+
+function assertSamePicture(actual, expected, what) {
+  const difference = pictureDifference(actual, expected);
+  if (difference !== null) assert.fail(`${what}: ${difference}`);
 }
 
 async function textRow(page, row) {
@@ -421,39 +434,47 @@ test('grids of widely differing values are drawn as the native program draws the
 });
 
 test('while a long drawing goes on the page still takes keys: two breaks end it', async () => {
-  // 128 x 128 values rising steeply, 20 401 levels that each cross the grid.
+  // 128 x 128 values rising steeply, 81 601 levels that each cross the grid: seconds of drawing
+  // in the page on any machine, where the breaks need a twentieth of a second to be seen.
   const rows = [];
   for (let y = 127; y >= 0; --y) {
     const values = [];
-    for (let x = 0; x < 128; ++x) values.push((x * 160 + y * 160 + 40 * Math.sin(x * 0.3) * Math.cos(y * 0.2)).toFixed(1));
+    for (let x = 0; x < 128; ++x) values.push((x * 640 + y * 640 + 160 * Math.sin(x * 0.3) * Math.cos(y * 0.2)).toFixed(1));
     rows.push(values.join(','));
   }
-  const text = `128,128,40800,0,0,0\r\n${rows.join('\r\n')}\r\n`;
+  const text = `128,128,163200,0,0,0\r\n${rows.join('\r\n')}\r\n`;
+  // The whole drawing, from the native program (the same picture, sooner).
+  const dir = workDir();
+  fs.writeFileSync(path.join(dir, 'STEEP.CSV'), text);
+  const complete = (await nativeSnapshots(dir, ['STEEP.CSV', 'E'])).pictures[0];
+  fs.rmSync(dir, { recursive: true });
+
   const page = await openPage();
   await page.evaluate((t) => gridlevsPage.addFile('STEEP.CSV', t), text);
-  // The whole drawing: how long it takes here, and its picture below the text rows.
-  const below = (rgb) => rgb.subarray(640 * 96 * 3);
-  let start = Date.now();
-  await answer(page, 'STEEP.CSV');
-  const whole = Date.now() - start;
-  const complete = below(await pageRgb(page));
-  await page.keyboard.type('E');
-  await page.keyboard.press('Enter');
-  await ended(page);
-
-  await page.click('#again');
-  await waitForKeyWait(page);
   await page.keyboard.type('STEEP.CSV');
-  start = Date.now();
   await page.keyboard.press('Enter');
-  await sleep(whole / 5);
-  await page.click('#break');
-  await page.click('#break');
+  // Both breaks are queued while the drawing has given the page its thread (so it is under
+  // way and cannot go on before they are there): it sees them the next time it looks.
+  await page.evaluate(() => new Promise((resolve) => {
+    const look = () => {
+      if (gridlevsPage.state.busy !== 'drawing') {
+        setTimeout(look, 0);
+        return;
+      }
+      document.getElementById('break').click();
+      document.getElementById('break').click();
+      resolve();
+    };
+    look();
+  }));
   await waitForKeyWait(page);  // the key wait after the break report
   // The drawing stopped partway: fewer of its levels are on the screen.
-  assert.notDeepEqual(below(await pageRgb(page)), complete);
+  const below = (rgb) => rgb.subarray(640 * 96 * 3);
+  assert.ok(pictureDifference(below(await pageRgb(page)), below(complete)) !== null,
+            'the picture after two breaks is the whole drawing');
   await page.keyboard.press('x');
   await ended(page);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 

@@ -18,6 +18,7 @@ EM_ASYNC_JS(void, jsWaitForKeys, (), { await Module.page.keysArrived(); });
 EM_ASYNC_JS(void, jsPause, (int milliseconds), {
   await new Promise((resolve) => setTimeout(resolve, milliseconds));
 });
+EM_ASYNC_JS(void, jsWhileBusy, (int drawing), { await Module.page.busy(drawing !== 0); });
 EM_JS(void, jsFinished, (int status), { Module.page.finished(status); });
 // clang-format on
 
@@ -37,6 +38,10 @@ void waitForKeys() {
 
 void pause(int milliseconds) {
   jsPause(milliseconds);
+}
+
+void whileBusy(bool drawing) {
+  jsWhileBusy(drawing ? 1 : 0);
 }
 
 void finished(int status) {

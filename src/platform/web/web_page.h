@@ -18,6 +18,9 @@ void beep();
 void waitForKeys();
 // Gives the page its thread for that long.
 void pause(int milliseconds);
+// Gives the page its thread for a moment while the program is busy reading a file or, in plot
+// mode, drawing, so that keys (two breaks) reach it; the page shows which.
+void whileBusy(bool drawing);
 void finished(int status);
 
 // Plot mode on the page: the 640 x 480 picture, the rows that changed, on the screen or as the

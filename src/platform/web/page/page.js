@@ -36,6 +36,8 @@ const gridlevsPage = (() => {
     firstWait: null,   // ms from the start of the page's loading to the first key wait
     lastKeyTime: null,
     lastWaitTime: null,
+    busy: null,        // while the program is busy: reading (a file) or drawing (in plot mode)
+    busyYields: 0,     // how many times the busy program gave the page its thread
   };
 
   function fitCanvas() {
@@ -112,7 +114,29 @@ const gridlevsPage = (() => {
     }
   }
 
+  // A moment for the page's events while the program is busy: a message to itself comes back
+  // at once once the events waiting are handled (a timer would wait at least 4 ms).
+  const yieldChannel = new MessageChannel();
+  const yieldQueue = [];
+  yieldChannel.port1.onmessage = () => yieldQueue.shift()();
+
+  function busy(drawing) {
+    if (drawing && state.busy !== 'drawing') status.textContent = 'Drawing: press Break twice to end it.';
+    state.busy = drawing ? 'drawing' : 'reading';
+    state.busyYields += 1;
+    return new Promise((resolve) => {
+      yieldQueue.push(resolve);
+      yieldChannel.port2.postMessage(null);
+    });
+  }
+
+  function notBusy() {
+    if (state.busy === 'drawing') status.textContent = 'Running: type at the prompt.';
+    state.busy = null;
+  }
+
   function keysArrived() {
+    notBusy();
     const now = performance.now();
     if (state.firstWait === null) state.firstWait = now;
     state.lastWaitTime = now;
@@ -133,6 +157,7 @@ const gridlevsPage = (() => {
   }
 
   function finished(exitStatus) {
+    notBusy();
     state.exitStatus = exitStatus;
     state.phase = 'ended';
     state.waiting = false;
@@ -270,7 +295,7 @@ const gridlevsPage = (() => {
     image = null;
     snapshot = null;
     const config = {
-      page: { showPicture, beep, keysArrived, finished },
+      page: { showPicture, beep, keysArrived, busy, finished },
       noExitRuntime: false,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),

@@ -43,7 +43,8 @@ int runPage() {
   // Busy, the program lets the page deliver keys every 50 ms: the page stays alive while a
   // large grid is drawn, and two break keys end the drawing.
   WebKeyboard keyboard(
-      page::waitForKeys, [] { page::pause(0); }, std::chrono::milliseconds(50));
+      page::waitForKeys, [&] { page::whileBusy(screen.inPlotMode()); },
+      std::chrono::milliseconds(50));
   keyboard.setBeforeWait([&] {
     if (screen.inPlotMode()) {
       screen.beforeInput();
