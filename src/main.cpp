@@ -14,6 +14,7 @@
 #include "files/file_table.h"
 #include "platform/host/console_streams.h"
 #include "platform/host/cp437.h"
+#include "platform/host/picture_output.h"
 #include "platform/host/posix_host_files.h"
 #include "platform/host/process_start.h"
 #include "platform/host/processors.h"
@@ -49,8 +50,16 @@ int runInteractive(const CommandLine& line) {
   std::unique_ptr<ChosenPresenter> presenter =
       devices.makePresenter(line.screen, line.snapshotFile.has_value());
   std::unique_ptr<SnapshotWriter> snapshot;
-  if (line.snapshotFile) snapshot = std::make_unique<SnapshotWriter>(*line.snapshotFile);
+  std::unique_ptr<DrawingRecord> drawn;
+  if (line.snapshotFile) {
+    drawn = recordFor(line.picture);
+    snapshot = std::make_unique<SnapshotWriter>(
+        *line.snapshotFile, [&](const Raster& raster, std::vector<std::uint8_t>& bytes) {
+          encodePicture(line.picture, raster, drawn.get(), bytes);
+        });
+  }
   ScreenDisplay screen(devices.textScreen(), *presenter, snapshot.get());
+  screen.setDrawingObserver(drawn.get());
   Keyboard& keyboard = devices.makeKeyboard(screen, *presenter);
 
   // A grid file named on the command line is the first answer, typed before anything else.
@@ -112,6 +121,23 @@ int runBatchCommand(const CommandLine& line) {
                      return failure.empty() ? failure : "picture not written: " + failure;
                    },
                    static_cast<unsigned>(workThreadsFromEnvironment())};
+  if (recordFor(line.picture)) {
+    parts.makeObserver = [&line]() -> std::unique_ptr<DrawingObserver> {
+      return recordFor(line.picture);
+    };
+    parts.writeObservedPicture = [&line](const Raster& raster, DrawingObserver& drawn,
+                                         const std::string& path) {
+      // `drawn` is what makeObserver made for this run.
+      const auto& record = static_cast<const DrawingRecord&>(drawn);
+      SnapshotWriter writer(path, [&](const Raster& last, std::vector<std::uint8_t>& bytes) {
+        encodePicture(line.picture, last, &record, bytes);
+      });
+      writer.present(raster, {0, Raster::kHeight});
+      const std::string failure = writer.takeFailure();
+      return failure.empty() ? failure : "picture not written: " + failure;
+    };
+  }
+  parts.pictureExtension = line.picture.format == PictureFormat::kSvg ? ".svg" : ".png";
   return runBatch(line.batchFolder, files, parts, stdout, stderr);
 }
 

@@ -68,6 +68,7 @@ void ScreenDisplay::enterPlotMode() {
   cursorShown_ = false;
   presenterChanged_ = {0, Raster::kHeight};
   snapshotChanged_ = {0, Raster::kHeight};
+  if (observer_ != nullptr) observer_->cleared();
   for (const auto& listener : modeListeners_) listener();
 }
 
@@ -131,6 +132,7 @@ void ScreenDisplay::plotPixel(std::int16_t px, std::int16_t py, int colour) {
   if (outcode(clip_, {px, py}) != 0) return;
   raster_.at(px, py) = drawnColour(colour);
   markRows(py, py + 1);
+  if (observer_ != nullptr) observer_->pixel(px, py, drawnColour(colour));
 }
 
 void ScreenDisplay::drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t bx,
@@ -141,9 +143,11 @@ void ScreenDisplay::drawPixelLine(std::int16_t ax, std::int16_t ay, std::int16_t
   RasterSink sink{raster_, drawnColour(colour)};
   rasteriseLine(line, sink);
   markRows(std::min(line.a.y, line.b.y), std::max(line.a.y, line.b.y) + 1);
+  if (observer_ != nullptr) observer_->line(line, sink.colour);
 }
 
 bool ScreenDisplay::mergesPixelMasks() const {
+  if (observer_ != nullptr && observer_->wantsLines()) return false;
   return plotMode_ && clip_.xMin == 0 && clip_.yMin == 0 && clip_.xMax == Raster::kWidth - 1 &&
          clip_.yMax == Raster::kHeight - 1;
 }
@@ -158,6 +162,7 @@ void ScreenDisplay::mergePixelMask(const PixelMask& mask, int colour) {
     mask.forEachInRow(y, [&](int x) { to[x] = drawn; });
   }
   markRows(rows.first, rows.last);
+  if (observer_ != nullptr) observer_->mask(mask, drawn);
 }
 
 // --- CellDisplay ---
@@ -191,6 +196,7 @@ void ScreenDisplay::putGlyph(int row, int column, std::uint8_t code) {
   if (!validCell(row, column)) return;
   paintGlyph(row, column, code);
   markRows(cellTop(row), cellTop(row + 1));
+  if (observer_ != nullptr) observer_->glyphs(row, column, std::span(&code, 1));
 }
 
 void ScreenDisplay::putGlyphs(int row, int column, std::span<const std::uint8_t> codes) {
@@ -199,11 +205,20 @@ void ScreenDisplay::putGlyphs(int row, int column, std::span<const std::uint8_t>
     textScreen_.putGlyphs(row, column, codes);
     return;
   }
+  const int start = column;
   for (std::uint8_t code : codes) {
     if (validCell(row, column)) paintGlyph(row, column, code);
     ++column;
   }
   if (!codes.empty()) markRows(cellTop(row), cellTop(row + 1));
+  // The cells on the screen: a run within columns 1 .. 80 of a valid row.
+  const int first = std::max(start, 1);
+  const int end = std::min(column, kPlotCellColumns + 1);
+  if (observer_ != nullptr && validCell(row, 1) && first < end) {
+    observer_->glyphs(row, first,
+                      codes.subspan(static_cast<std::size_t>(first - start),
+                                    static_cast<std::size_t>(end - first)));
+  }
 }
 
 void ScreenDisplay::scrollTextArea(int top, int bottom) {
@@ -215,6 +230,7 @@ void ScreenDisplay::scrollTextArea(int top, int bottom) {
   if (top < 1 || bottom > kPlotCellRows || top > bottom) return;
   scrollCellRows(raster_, top, bottom, kBlankColour);
   markRows(cellTop(top), cellTop(bottom + 1));
+  if (observer_ != nullptr) observer_->scrolled(top, bottom);
 }
 
 void ScreenDisplay::blankCells(int row, int column, int count) {
@@ -228,6 +244,7 @@ void ScreenDisplay::blankCells(int row, int column, int count) {
   if (row < 1 || row > kPlotCellRows || first >= end) return;
   fillCells(raster_, row, first, end, kBlankColour);
   markRows(cellTop(row), cellTop(row + 1));
+  if (observer_ != nullptr) observer_->blanked(row, first, end);
 }
 
 void ScreenDisplay::invertCursor(const ShownCursor& cursor) {
@@ -249,6 +266,7 @@ void ScreenDisplay::showCursor(int row, int column, CursorShape shape) {
   cursor_ = {row, column, shape};
   invertCursor(cursor_);
   cursorShown_ = true;
+  if (observer_ != nullptr) observer_->cursorShown(inputCursor());
 }
 
 void ScreenDisplay::hideCursor() {
@@ -260,6 +278,7 @@ void ScreenDisplay::hideCursor() {
   if (!cursorShown_) return;
   invertCursor(cursor_);
   cursorShown_ = false;
+  if (observer_ != nullptr) observer_->cursorShown(inputCursor());
 }
 
 void ScreenDisplay::soundBeep() {

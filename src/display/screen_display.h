@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/cell_display.h"
+#include "display/drawing_observer.h"
 #include "display/keyboard.h"
 #include "display/pixel_line.h"
 #include "display/plot_device.h"
@@ -32,6 +33,8 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
   // Called each time plot mode is entered, after the raster, cells and clip rectangle are set
   // up (the plot surface's resetSurface, the console's change of mode).
   void addModeListener(std::function<void()> listener);
+  // Told of everything plot mode draws from now on; null for none. Not owned.
+  void setDrawingObserver(DrawingObserver* observer) { observer_ = observer; }
 
   // The start action: adopts the text screen as it stands.
   void saveStartupDisplay();
@@ -94,6 +97,7 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
   Presenter& presenter_;
   Presenter* snapshot_;
   std::vector<std::function<void()>> modeListeners_;
+  DrawingObserver* observer_ = nullptr;
 
   bool plotMode_ = false;
   bool displayUsed_ = false;

@@ -11,6 +11,7 @@
 
 #include "base/threads.h"
 #include "display/console.h"
+#include "display/drawing_observer.h"
 #include "display/plot_surface.h"
 #include "display/screen_display.h"
 #include "display/text_screen.h"
@@ -66,12 +67,12 @@ class KeptText : public Transcript {
 
 }  // namespace
 
-std::string pictureName(const std::string& given) {
+std::string pictureName(const std::string& given, const std::string& extension) {
   std::string name = given.substr(given.find_last_of("/\\") + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
   if (name.empty()) return "";
-  return name + ".png";
+  return name + extension;
 }
 
 BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePath,
@@ -82,6 +83,9 @@ BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePa
   NoView view;
   LastPicture last;
   ScreenDisplay screen(*textScreen, view, &last);
+  const std::unique_ptr<DrawingObserver> drawn =
+      parts.makeObserver ? parts.makeObserver() : nullptr;
+  screen.setDrawingObserver(drawn.get());
   TypedAnswers keys({file.answer, "E"}, nullptr);
   KeptText text;
   Console console(screen, keys, &text);
@@ -108,7 +112,9 @@ BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePa
 
   if (frame.reason() != EndReason::kNormal) return {false, text.lastLine()};
   if (!last.picture()) return {false, "no picture was drawn"};
-  const std::string failure = parts.writePicture(*last.picture(), picturePath);
+  const std::string failure = drawn
+                                  ? parts.writeObservedPicture(*last.picture(), *drawn, picturePath)
+                                  : parts.writePicture(*last.picture(), picturePath);
   if (!failure.empty()) return {false, failure};
   return {true, picturePath};
 }
@@ -129,7 +135,7 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
   std::vector<std::optional<BatchOutcome>> outcomes(files.size());
   std::map<std::string, std::string> taken;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string name = pictureName(files[i].given);
+    const std::string name = pictureName(files[i].given, parts.pictureExtension);
     if (!typeableAnswer(files[i].answer)) {
       outcomes[i] = BatchOutcome{false, "the name holds a control character: it cannot be typed"};
       continue;

@@ -10,6 +10,7 @@
 
 namespace gridlevs {
 
+class DrawingObserver;
 class HostFiles;
 struct Raster;
 class TextScreen;
@@ -28,6 +29,13 @@ struct BatchParts {
   std::function<std::string(const Raster& raster, const std::string& path)> writePicture;
   // How many runs at once.
   unsigned workers = 1;
+  // Optional, for pictures that need more than the last picture's pixels: one observer per run,
+  // told of everything the run draws, and the writer that takes it in place of writePicture.
+  std::function<std::unique_ptr<DrawingObserver>()> makeObserver = nullptr;
+  std::function<std::string(const Raster& raster, DrawingObserver& drawn, const std::string& path)>
+      writeObservedPicture = nullptr;
+  // The pictures' extension.
+  std::string pictureExtension = ".png";
 };
 
 // What one run ended in: the picture's path, or the reason there is none (the error report).
@@ -37,8 +45,8 @@ struct BatchOutcome {
 };
 
 // The picture's name for a file given as `given`: the name without its folders (either
-// separator) and without its extension, with ".png"; empty when none is left.
-std::string pictureName(const std::string& given);
+// separator) and without its extension, with `extension`; empty when none is left.
+std::string pictureName(const std::string& given, const std::string& extension = ".png");
 
 // One file drawn as the program draws it for a user answering `file.answer` and E; the last
 // picture of plot mode written to `picturePath`.

@@ -19,6 +19,8 @@ enum OptionCode : int {
   kBatchCode,
   kConvertCode,
   kLevelsCode,
+  kMapOnlyCode,
+  kFormatCode,
 };
 
 constexpr option kOptions[] = {
@@ -28,6 +30,8 @@ constexpr option kOptions[] = {
     {"batch", required_argument, nullptr, kBatchCode},
     {"convert", required_argument, nullptr, kConvertCode},
     {"levels", required_argument, nullptr, kLevelsCode},
+    {"map-only", no_argument, nullptr, kMapOnlyCode},
+    {"format", required_argument, nullptr, kFormatCode},
     {"help", no_argument, nullptr, kHelpCode},
     {"version", no_argument, nullptr, kVersionCode},
     {nullptr, 0, nullptr, 0},
@@ -59,6 +63,12 @@ int parseLevels(std::string_view value) {
                      ", not '" + std::string(value) + "'"};
   }
   return levels;
+}
+
+PictureFormat parseFormat(std::string_view value) {
+  if (value == "png") return PictureFormat::kPng;
+  if (value == "svg") return PictureFormat::kSvg;
+  throw UsageError{"unknown picture format '" + std::string(value) + "' (use png or svg)"};
 }
 
 // Why getopt_long refused `argument` (an unknown, ambiguous or misused option).
@@ -113,6 +123,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   bool dumpGiven = false;
   bool batchGiven = false;
   bool convertGiven = false;
+  std::optional<PictureFormat> format;
   optind = 0;  // a full restart of getopt's scan
   opterr = 0;
   for (;;) {
@@ -127,6 +138,10 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     if (code == kVersionCode) {
       line.action = ProgramAction::kVersion;
       return line;
+    }
+    if (code == kMapOnlyCode) {
+      line.picture.mapOnly = true;
+      continue;
     }
     // A value given as the next argument that is itself an option: the value was left out.
     const std::string_view value = optarg;
@@ -157,6 +172,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
       case kLevelsCode:
         line.levels = parseLevels(value);
         break;
+      case kFormatCode:
+        format = parseFormat(value);
+        break;
       default:
         throw UsageError{refusal(argv[optind - 1])};
     }
@@ -167,6 +185,14 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   const int actions = int{dumpGiven} + int{batchGiven} + int{convertGiven};
   if (actions > 1) throw UsageError{"--dump, --batch and --convert are used one at a time"};
   if (line.levels && !convertGiven) throw UsageError{"--levels belongs to --convert"};
+  if (line.picture.mapOnly && !batchGiven && !line.snapshotFile) {
+    throw UsageError{"--map-only belongs to --snapshot or --batch"};
+  }
+  if (format && !batchGiven) {
+    throw UsageError{
+        "--format belongs to --batch (a snapshot's format is its name's: .png or .svg)"};
+  }
+  if (format) line.picture.format = *format;
   if (dumpGiven) {
     if (screenGiven || line.snapshotFile) {
       throw UsageError{"--dump draws nothing: it cannot be combined with --screen or --snapshot"};
@@ -201,6 +227,14 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     line.action = ProgramAction::kConvert;
     return line;
   }
+  if (line.snapshotFile) {
+    const std::optional<PictureFormat> named = pictureFormatOf(*line.snapshotFile);
+    if (!named) {
+      throw UsageError{"the snapshot '" + *line.snapshotFile +
+                       "' must be named .png (the screen as a PNG picture) or .svg (as vectors)"};
+    }
+    line.picture.format = *named;
+  }
   if (line.files.size() > 1) {
     throw UsageError{"unexpected argument '" + line.files[1] +
                      "' (one grid file is the first answer; see --batch for many)"};
@@ -223,9 +257,9 @@ std::string usageText() {
                                                      : ", ") +
              std::string(name) + (mode == ScreenMode::kAuto ? " (default)" : "");
   }
-  return "Usage: gridlevs [--screen=MODE] [--snapshot=FILE.png] [FILE]\n"
+  return "Usage: gridlevs [--screen=MODE] [--snapshot=FILE.png|FILE.svg [--map-only]] [FILE]\n"
          "       gridlevs --dump=FILE\n"
-         "       gridlevs --batch=FOLDER FILE...\n"
+         "       gridlevs --batch=FOLDER [--format=png|svg] [--map-only] FILE...\n"
          "       gridlevs --convert=SOURCE [--levels=N] DEST.CSV\n"
          "       gridlevs --help | --version\n"
          "\n"
@@ -238,13 +272,17 @@ std::string usageText() {
          "\n"
          "  --snapshot=FILE.png  also write the 640x480 picture to FILE.png whenever the\n"
          "                       program waits for an answer over the map, and at the end\n"
-         "                       (exit status 1 if it cannot be written)\n"
+         "                       (exit status 1 if it cannot be written); FILE.svg\n"
+         "                       writes the same picture as vectors\n"
+         "  --map-only           with --snapshot or --batch: the map alone, without the\n"
+         "                       console's text\n"
          "  --dump=FILE          read FILE as the program would and print its header and\n"
          "                       values; draws nothing (- reads standard input; exit\n"
          "                       status 1 if it cannot be read)\n"
          "  --batch=FOLDER       draw each FILE as a user answering its name and E would\n"
          "                       see it, into FOLDER/NAME.png, several at once; one line\n"
          "                       per file; exit status 1 if any failed\n"
+         "  --format=png|svg     with --batch: FOLDER/NAME.png (default) or NAME.svg\n"
          "  --convert=SOURCE     write the grid in SOURCE (ESRI ASCII, Surfer ASCII,\n"
          "                       CSV/TSV/blank-separated numbers, or a raster GDAL reads)\n"
          "                       as a grid file DEST.CSV (- for standard input or output)\n"

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/picture_format.h"
 #include "display/screen_mode.h"
 
 namespace gridlevs {
@@ -20,6 +21,9 @@ struct CommandLine {
   ProgramAction action = ProgramAction::kRun;
   ScreenMode screen = ScreenMode::kAuto;
   std::optional<std::string> snapshotFile;
+  // kRun with a snapshot, kBatch: what the picture files hold (the snapshot's format is its
+  // extension's; a batch's is chosen by --format).
+  PictureChoice picture;
   // kRun: the answer to the file-name prompt, typed before the user types anything.
   std::optional<std::string> firstAnswer;
   // kDump: the grid file; "-" is standard input.

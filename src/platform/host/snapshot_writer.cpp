@@ -143,6 +143,9 @@ std::string replaceFile(const std::string& target, const struct stat* existing,
 SnapshotWriter::SnapshotWriter(std::string path, int level)
     : path_(std::move(path)), level_(level) {}
 
+SnapshotWriter::SnapshotWriter(std::string path, Encoder encode)
+    : path_(std::move(path)), level_(1), encode_(std::move(encode)) {}
+
 SnapshotWriter::~SnapshotWriter() {
   reportFailure();
 }
@@ -150,7 +153,11 @@ SnapshotWriter::~SnapshotWriter() {
 void SnapshotWriter::present(const Raster& raster, RowSpan) {
   std::vector<std::uint8_t> bytes;
   try {
-    encodePng(raster, bytes, level_);
+    if (encode_) {
+      encode_(raster, bytes);
+    } else {
+      encodePng(raster, bytes, level_);
+    }
   } catch (const std::exception& error) {
     failure_ = error.what();
     reported_ = false;

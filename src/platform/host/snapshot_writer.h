@@ -1,8 +1,9 @@
-// The --snapshot presenter: writes the plot-mode picture to a PNG file each time it is
-// presented, replacing the file atomically.
+// The --snapshot presenter: writes the plot-mode picture to a file (a PNG of the screen unless
+// told how else to encode it) each time it is presented, replacing the file atomically.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ class SnapshotWriter : public Presenter {
  public:
   // `level` is zlib's compression level for the file.
   explicit SnapshotWriter(std::string path, int level = 1);
+  // The file's bytes made by `encode` from the presented picture; it may throw std::exception
+  // (the failure then says what it threw).
+  using Encoder = std::function<void(const Raster&, std::vector<std::uint8_t>&)>;
+  SnapshotWriter(std::string path, Encoder encode);
   // Reports a failure that was not reported yet (see reportFailure).
   ~SnapshotWriter() override;
 
@@ -48,6 +53,7 @@ class SnapshotWriter : public Presenter {
 
   std::string path_;
   int level_;
+  Encoder encode_;
   std::string failure_;
   bool reported_ = false;
 };
