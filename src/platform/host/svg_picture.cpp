@@ -99,18 +99,16 @@ void appendCells(std::string& out, const std::vector<const CellPaint*>& cells) {
   out += "<rect x=\"" + std::to_string(cellLeft(head.column)) + "\" y=\"" + std::to_string(top) +
          "\" width=\"" + std::to_string(kGlyphWidth * static_cast<int>(cells.size())) +
          "\" height=\"" + std::to_string(kGlyphHeight) + "\" fill=\"#000000\"/>";
-  std::string xs;
+  // Each glyph placed at its cell's left edge, so that a font a little wider or narrower than
+  // the cells does not drift along the row.
   std::string text;
   for (const CellPaint* cell : cells) {
     const std::string shown = cellText(cell->code);
     if (shown.empty()) continue;
-    if (!xs.empty()) xs += ' ';
-    xs += std::to_string(cellLeft(cell->column));
-    text += shown;
+    text += "<tspan x=\"" + std::to_string(cellLeft(cell->column)) + "\">" + shown + "</tspan>";
   }
   if (!text.empty()) {
-    out +=
-        "<text x=\"" + xs + "\" y=\"" + std::to_string(top + kBaseline) + "\">" + text + "</text>";
+    out += "<text y=\"" + std::to_string(top + kBaseline) + "\">" + text + "</text>";
   }
   out += '\n';
 }
