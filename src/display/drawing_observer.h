@@ -29,6 +29,8 @@ class DrawingObserver {
   // Every pixel of the mask set (only while wantsLines is false).
   virtual void mask(const PixelMask& mask, std::uint8_t colour) = 0;
 
+  // The cell operations are told just before the cells change, while the picture still shows
+  // what was under them.
   // Cells column .. column + codes.size() - 1 of the row (all on the screen) painted with
   // glyphs in the text colour on the blank colour.
   virtual void glyphs(int row, int column, std::span<const std::uint8_t> codes) = 0;

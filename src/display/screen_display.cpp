@@ -194,9 +194,9 @@ void ScreenDisplay::putGlyph(int row, int column, std::uint8_t code) {
     return;
   }
   if (!validCell(row, column)) return;
+  if (observer_ != nullptr) observer_->glyphs(row, column, std::span(&code, 1));
   paintGlyph(row, column, code);
   markRows(cellTop(row), cellTop(row + 1));
-  if (observer_ != nullptr) observer_->glyphs(row, column, std::span(&code, 1));
 }
 
 void ScreenDisplay::putGlyphs(int row, int column, std::span<const std::uint8_t> codes) {
@@ -205,20 +205,20 @@ void ScreenDisplay::putGlyphs(int row, int column, std::span<const std::uint8_t>
     textScreen_.putGlyphs(row, column, codes);
     return;
   }
-  const int start = column;
+  // The cells on the screen: a run within columns 1 .. 80 of a valid row.
+  const long long first = std::max(column, 1);
+  const long long end =
+      std::min(column + static_cast<long long>(codes.size()), kPlotCellColumns + 1LL);
+  if (observer_ != nullptr && validCell(row, 1) && first < end) {
+    observer_->glyphs(row, static_cast<int>(first),
+                      codes.subspan(static_cast<std::size_t>(first - column),
+                                    static_cast<std::size_t>(end - first)));
+  }
   for (std::uint8_t code : codes) {
     if (validCell(row, column)) paintGlyph(row, column, code);
     ++column;
   }
   if (!codes.empty()) markRows(cellTop(row), cellTop(row + 1));
-  // The cells on the screen: a run within columns 1 .. 80 of a valid row.
-  const int first = std::max(start, 1);
-  const int end = std::min(column, kPlotCellColumns + 1);
-  if (observer_ != nullptr && validCell(row, 1) && first < end) {
-    observer_->glyphs(row, first,
-                      codes.subspan(static_cast<std::size_t>(first - start),
-                                    static_cast<std::size_t>(end - first)));
-  }
 }
 
 void ScreenDisplay::scrollTextArea(int top, int bottom) {
@@ -228,9 +228,9 @@ void ScreenDisplay::scrollTextArea(int top, int bottom) {
     return;
   }
   if (top < 1 || bottom > kPlotCellRows || top > bottom) return;
+  if (observer_ != nullptr) observer_->scrolled(top, bottom);
   scrollCellRows(raster_, top, bottom, kBlankColour);
   markRows(cellTop(top), cellTop(bottom + 1));
-  if (observer_ != nullptr) observer_->scrolled(top, bottom);
 }
 
 void ScreenDisplay::blankCells(int row, int column, int count) {
@@ -242,9 +242,9 @@ void ScreenDisplay::blankCells(int row, int column, int count) {
   const int first = std::max(column, 1);
   const int end = std::min(column + count, kPlotCellColumns + 1);  // one past the last cell
   if (row < 1 || row > kPlotCellRows || first >= end) return;
+  if (observer_ != nullptr) observer_->blanked(row, first, end);
   fillCells(raster_, row, first, end, kBlankColour);
   markRows(cellTop(row), cellTop(row + 1));
-  if (observer_ != nullptr) observer_->blanked(row, first, end);
 }
 
 void ScreenDisplay::invertCursor(const ShownCursor& cursor) {

@@ -92,6 +92,22 @@ TEST(CommandLineTest, ValuesFollowAnEqualsSignOrComeNextAndNamesMayBeShortened) 
   EXPECT_EQ(parse({"--convert=x.asc", "-"}).convertDestination, "-");
 }
 
+TEST(CommandLineTest, PicturesTakeTheirFormatFromTheNameOrFromFormat) {
+  const std::pair<std::vector<std::string_view>, PictureChoice> cases[] = {
+      {{"--snapshot=out.png"}, {PictureFormat::kPng, false}},
+      {{"--snapshot=OUT.PNG"}, {PictureFormat::kPng, false}},
+      {{"--snapshot=a.b/out.Svg"}, {PictureFormat::kSvg, false}},
+      {{"--snapshot", "out.svg", "--map-only"}, {PictureFormat::kSvg, true}},
+      {{"--map", "--snapshot=out.png"}, {PictureFormat::kPng, true}},
+      {{"--batch=d", "A"}, {PictureFormat::kPng, false}},
+      {{"--batch=d", "--format=svg", "A"}, {PictureFormat::kSvg, false}},
+      {{"--batch=d.png", "--format", "png", "--map-only", "A"}, {PictureFormat::kPng, true}},
+  };
+  for (const auto& [arguments, choice] : cases) {
+    EXPECT_EQ(parse(arguments).picture, choice) << arguments.front();
+  }
+}
+
 TEST(CommandLineTest, UnusableCommandLinesSayWhy) {
   const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
       {{"--screen=vga"}, "unknown screen mode 'vga' (use auto, "},
@@ -116,6 +132,15 @@ TEST(CommandLineTest, UnusableCommandLinesSayWhy) {
       {{"--levels=5", "A.CSV"}, "--levels belongs to --convert"},
       {{"--convert=a", "b", "--levels=0"}, "from 1 to 10000, not '0'"},
       {{"--convert=a", "b", "--levels=7x"}, "not '7x'"},
+      {{"--snapshot=map.gif"}, "the snapshot 'map.gif' must be named .png"},
+      {{"--snapshot=map"}, "must be named .png"},
+      {{"--snapshot=dir.svg/map"}, "must be named .png"},
+      {{"--snapshot=/dev/stdout"}, "must be named .png"},
+      {{"--map-only"}, "--map-only belongs to --snapshot or --batch"},
+      {{"--map-only", "--dump=a"}, "--map-only belongs to --snapshot or --batch"},
+      {{"--format=svg", "--snapshot=x.png"}, "--format belongs to --batch"},
+      {{"--batch=out", "--format=pdf", "A"}, "unknown picture format 'pdf' (use png or svg)"},
+      {{"--map-only=yes", "--snapshot=x.png"}, "option '--map-only' takes no value"},
   };
   for (const auto& [arguments, message] : cases) {
     EXPECT_NE(usageErrorOf(arguments).find(message), std::string::npos)
