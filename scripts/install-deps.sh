@@ -19,12 +19,14 @@ packages=(build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev lib
   libfast-float-dev)
 if [ "$set_name" = test ]; then
   # Formatting, the fuzzers' compiler, the test and benchmark libraries, the terminals and the
-  # display the end-to-end tests drive, picture tools, GDAL's own tools, R and matplotlib's
+  # display the end-to-end tests drive, picture tools (the SVG renderer and the SVG 1.1 DTD
+  # among them), GDAL's own tools, R and matplotlib's
   # sample data (real datasets),
   # and the browser tests' browser and node.
   packages+=(
     clang-format-14 clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-    python3 tmux xvfb xterm mlterm kitty xdotool imagemagick gdal-bin r-base-core
+    python3 tmux xvfb xterm mlterm kitty xdotool imagemagick librsvg2-bin w3c-sgml-lib gdal-bin
+    r-base-core
     python-matplotlib-data
     chromium nodejs
     emscripten g++-aarch64-linux-gnu qemu-user binfmt-support
