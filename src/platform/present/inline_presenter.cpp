@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "platform/host/png_encoder.h"
 #include "platform/present/base64.h"
+#include "platform/terminal/sequences.h"
 
 namespace gridlevs {
 
@@ -22,7 +23,8 @@ std::string_view variable(const char* name) {
 void appendInlineImage(const std::uint8_t* pixels, int width, int height, std::string& out) {
   std::vector<std::uint8_t> png;
   encodePng(pixels, width, height, png, 1, PngRows::kAgainstTheRowAbove);
-  out += "\x1b]1337;File=inline=1;size=";
+  out += kInlineImageStart;
+  out += "inline=1;size=";
   appendDecimal(out, static_cast<int>(png.size()));
   out += ";width=";
   appendDecimal(out, width);
@@ -45,7 +47,7 @@ InlinePresenter::InlinePresenter(TerminalOutput output, PixelSize cell)
     : TerminalImagePresenter(std::move(output), cell, {}, {}) {}
 
 void InlinePresenter::appendImage(TerminalPicture& picture, std::string& out) {
-  out += "\x1b[H";
+  out += kCursorHome;
   appendInlineImage(picture.pixels(), picture.width(), picture.height(), out);
 }
 

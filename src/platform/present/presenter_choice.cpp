@@ -40,7 +40,7 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
       if (terminal) candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
       break;
     case ScreenMode::kSixel:
-      if (terminal) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell));
+      if (terminal) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
       break;
     case ScreenMode::kSymbols:
       if (terminal) {
@@ -64,7 +64,7 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
           candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
         }
         if (graphics && setup.probe.sixel) {
-          candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell));
+          candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
         }
         addWindow(candidates, true);
         candidates.push_back(

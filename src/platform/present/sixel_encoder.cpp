@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/terminal/sequences.h"
 
 namespace gridlevs {
 
@@ -40,7 +41,8 @@ void appendSixel(const std::uint8_t* pixels, int sourceWidth, int sourceHeight, 
   factor = std::max(factor, 1);
   const int width = sourceWidth;  // masks are kept per source column
   const int height = sourceHeight * factor;
-  out += "\x1bP0;1;0q\"1;1;";
+  out += kSixelStart;
+  out += "\"1;1;";
   appendDecimal(out, sourceWidth * factor);
   out += ';';
   appendDecimal(out, height);
@@ -101,7 +103,7 @@ void appendSixel(const std::uint8_t* pixels, int sourceWidth, int sourceHeight, 
     }
     if (top + kBand < height) out += '-';  // no move below the last band
   }
-  out += "\x1b\\";
+  out += kStringTerminator;
 }
 
 }  // namespace gridlevs

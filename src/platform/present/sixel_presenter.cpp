@@ -1,11 +1,13 @@
 #include "platform/present/sixel_presenter.h"
 
 #include "platform/present/sixel_encoder.h"
+#include "platform/terminal/sequences.h"
 
 namespace gridlevs {
 
-SixelPresenter::SixelPresenter(TerminalOutput output, PixelSize cell)
-    : TerminalImagePresenter(std::move(output), cell, "\x1b[?80h", "\x1b[?80l") {}
+SixelPresenter::SixelPresenter(TerminalOutput output, PixelSize cell, PixelSize limit)
+    : TerminalImagePresenter(std::move(output), cell, kSixelScrollingOff, kSixelScrollingOn,
+                             limit.known() ? limit : kDefaultLimit) {}
 
 void SixelPresenter::appendImage(TerminalPicture& picture, std::string& out) {
   // Doubled, the encoder repeats the picture's own pixels: no doubled copy is needed.

@@ -6,13 +6,11 @@
 
 #include "base/text.h"
 #include "platform/present/symbols_cell.h"
+#include "platform/terminal/sequences.h"
 
 namespace gridlevs {
 
 namespace {
-
-constexpr std::string_view kAlternateScreen = "\x1b[?1049h";
-constexpr std::string_view kMainScreen = "\x1b[?1049l";
 
 // The ANSI colour number of a palette colour: ANSI counts red as bit 0 and blue as bit 2, the
 // palette the other way round.
@@ -90,7 +88,7 @@ struct Pen {
 
 void moveTo(Pen& pen, int row, int column, std::string& out) {
   if (pen.row == row && pen.column == column) return;
-  out += "\x1b[";
+  out += kCsi;
   appendDecimal(out, row + 1);
   out += ';';
   appendDecimal(out, column + 1);
@@ -105,7 +103,7 @@ void appendCell(const ViewCell& cell, const SymbolsStyle& style, Pen& pen, int l
   const bool needForeground = !blank && cell.foreground != pen.foreground;
   const bool needBackground = cell.background != pen.background;
   if (needForeground || needBackground) {
-    out += "\x1b[";
+    out += kCsi;
     if (needForeground) {
       appendColour(true, cell.foreground, style.colours, out);
       pen.foreground = cell.foreground;
@@ -151,7 +149,7 @@ void appendViewChanges(const ViewFrame& now, const ViewFrame* before, const Symb
                      before->layout.terminalColumns != layout.terminalColumns ||
                      before->layout.terminalRows != layout.terminalRows;
   Pen pen;
-  out += "\x1b[?25l";
+  out += kHideCursor;
   for (int row = 0; row < layout.terminalRows; ++row) {
     for (int column = 0; column < layout.terminalColumns; ++column) {
       const ViewCell& cell = now.at(column, row);
@@ -160,12 +158,12 @@ void appendViewChanges(const ViewFrame& now, const ViewFrame* before, const Symb
       appendCell(cell, style, pen, layout.terminalColumns - 1, out);
     }
   }
-  out += "\x1b[0m";
+  out += kResetAttributes;
   if (now.cursor) {
     pen.row = -1;
     moveTo(pen, now.cursor->row, now.cursor->column, out);
-    out += now.cursorShape == CursorShape::kInsert ? "\x1b[3 q" : "\x1b[1 q";
-    out += "\x1b[?25h";
+    out += now.cursorShape == CursorShape::kInsert ? kUnderlineCursor : kBlockCursor;
+    out += kShowCursor;
   }
 }
 
@@ -222,7 +220,8 @@ void SymbolsPresenter::show(const Raster& raster, bool again) {
 void SymbolsPresenter::end() {
   if (!onScreen_) return;
   onScreen_ = false;
-  std::string bytes = "\x1b[0m\x1b[?25h";
+  std::string bytes(kResetAttributes);
+  bytes += kShowCursor;
   bytes += kMainScreen;
   output_.write(bytes);
 }

@@ -1,12 +1,7 @@
 #include "platform/present/terminal_image_presenter.h"
+#include "platform/terminal/sequences.h"
 
 namespace gridlevs {
-
-namespace {
-
-constexpr std::string_view kMainScreen = "\x1b[?1049l";
-
-}  // namespace
 
 bool TerminalImagePresenter::begin() {
   if (!output_.write) return false;
@@ -29,15 +24,15 @@ void TerminalImagePresenter::show(const Raster& raster, bool again) {
   // last bytes are out; so does the first after a stop, whose restore undid them. The cursor is
   // hidden in every frame, whatever else was written meanwhile.
   const TerminalSize size = output_.size ? output_.size() : TerminalSize{};
-  const bool newSize = picture_.update(raster, fitToTerminal(size, cell_));
+  const bool newSize = picture_.update(raster, fitToTerminal(size, cell_, limit_));
   const bool fresh = !shown_ || again;
   frame_.clear();
   if (fresh) {
-    frame_ += "\x1b[?1049h";
+    frame_ += kAlternateScreen;
     frame_ += modes_;
   }
-  frame_ += "\x1b[?25l";
-  if (newSize && !fresh) frame_ += "\x1b[2J";  // what the last size showed goes
+  frame_ += kHideCursor;
+  if (newSize && !fresh) frame_ += kClearScreen;  // what the last size showed goes
   shown_ = true;
   appendImage(picture_, frame_);
   output_.write(frame_);
@@ -47,7 +42,7 @@ void TerminalImagePresenter::end() {
   if (!shown_) return;
   shown_ = false;
   std::string bytes(leave_);
-  bytes += "\x1b[?25h";
+  bytes += kShowCursor;
   bytes += kMainScreen;
   output_.write(bytes);
 }

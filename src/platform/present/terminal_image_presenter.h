@@ -27,10 +27,11 @@ class TerminalImagePresenter : public Presenter {
 
  protected:
   // `cell` is the size of a text cell in pixels (0 x 0 when unknown); `modes` follow the
-  // alternate screen in a first frame, `leave` comes first at the end and in the restore.
+  // alternate screen in a first frame, `leave` comes first at the end and in the restore;
+  // `limit` is the largest image the terminal shows (0 x 0: no limit).
   TerminalImagePresenter(TerminalOutput output, PixelSize cell, std::string_view modes,
-                         std::string_view leave)
-      : output_(std::move(output)), cell_(cell), modes_(modes), leave_(leave) {}
+                         std::string_view leave, PixelSize limit = {})
+      : output_(std::move(output)), cell_(cell), limit_(limit), modes_(modes), leave_(leave) {}
 
   // Appends the bytes that show `picture` (at its fit, ready) at the top left.
   virtual void appendImage(TerminalPicture& picture, std::string& out) = 0;
@@ -40,6 +41,7 @@ class TerminalImagePresenter : public Presenter {
 
   TerminalOutput output_;
   PixelSize cell_;
+  PixelSize limit_;
   std::string_view modes_;
   std::string_view leave_;
   TerminalPicture picture_;

@@ -1,16 +1,20 @@
 #include "platform/present/terminal_picture.h"
 
+#include <algorithm>
+
 namespace gridlevs {
 
-PictureFit fitToTerminal(const TerminalSize& size, PixelSize cell) {
-  const PictureFit whole{Raster::kWidth, Raster::kHeight, 1};
+PictureFit fitToTerminal(const TerminalSize& size, PixelSize cell, PixelSize limit) {
   PixelSize area;
   if (cell.known() && size.columns > 0 && size.rows > 1) {
     area = {cell.width * size.columns, cell.height * (size.rows - 1)};
   } else if (size.pixels.known() && size.rows > 1) {
     area = {size.pixels.width, size.pixels.height - size.pixels.height / size.rows};
   }
-  if (!area.known()) return whole;
+  if (!area.known()) area = {Raster::kWidth, Raster::kHeight};
+  if (limit.known()) {
+    area = {std::min(area.width, limit.width), std::min(area.height, limit.height)};
+  }
   return fitPicture(area.width, area.height);
 }
 

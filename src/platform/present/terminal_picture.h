@@ -1,7 +1,8 @@
 // The picture as a pixel-capable terminal shows it: at 1x where the terminal's pixel area holds
 // 640 x 480, doubled where it holds twice that, else scaled down to fit (every pixel that is not
 // background kept, picture_scale.h). The area is the text cells' pixels less the last row, where
-// the cursor stands; one that no answer tells is taken to hold the picture at 1x.
+// the cursor stands; one that no answer tells is taken to hold the picture at 1x. A terminal that
+// limits the size of its images (sixel) has the area cut to that limit as well.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,9 @@
 
 namespace gridlevs {
 
-// The fit for a terminal of `size` whose cells are `cell` pixels (0 x 0 when unknown).
-PictureFit fitToTerminal(const TerminalSize& size, PixelSize cell);
+// The fit for a terminal of `size` whose cells are `cell` pixels (0 x 0 when unknown), showing
+// images of at most `limit` (0 x 0: no limit).
+PictureFit fitToTerminal(const TerminalSize& size, PixelSize cell, PixelSize limit = {});
 
 class TerminalPicture {
  public:

@@ -6,13 +6,13 @@
 
 #include "platform/host/write_all.h"
 #include "platform/terminal/csi.h"
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/cursor_query.h"
+#include "platform/terminal/job_control.h"
+#include "platform/terminal/sequences.h"
 #include "platform/terminal/tty_input.h"
 
 namespace gridlevs {
 namespace {
-
-constexpr char kEsc = '\x1b';
 
 // Terminals whose name (the version report, ESC P > | name ESC \) says they show OSC 1337
 // inline images but not kitty's graphics.
@@ -25,6 +25,19 @@ bool inlineImageTerminal(std::string_view name) {
 
 }  // namespace
 
+const std::string& probeQuery() {
+  static const std::string query = [] {
+    std::string bytes;
+    for (std::string_view part : {kCursorQuery, kKittyGraphicsQuery, kTextAreaPixelsQuery,
+                                  kCellPixelsQuery, kSixelGeometryQuery, kVersionQuery,
+                                  kDeviceAttributesQuery}) {
+      bytes += part;
+    }
+    return bytes;
+  }();
+  return query;
+}
+
 bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& keys) {
   std::size_t i = 0;
   while (i < input.size()) {
@@ -33,7 +46,7 @@ bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& 
       continue;
     }
     if (input[i + 1] == '_' && i + 2 < input.size() && input[i + 2] == 'G') {
-      const std::size_t close = input.find("\x1b\\", i + 3);
+      const std::size_t close = input.find(kStringTerminator, i + 3);
       if (close == std::string_view::npos) {  // cut short: not an answer (yet)
         keys.append(input.substr(i));
         break;
@@ -50,7 +63,7 @@ bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& 
       continue;
     }
     if (input[i + 1] == 'P' && i + 3 < input.size() && input[i + 2] == '>' && input[i + 3] == '|') {
-      const std::size_t close = input.find("\x1b\\", i + 4);
+      const std::size_t close = input.find(kStringTerminator, i + 4);
       if (close == std::string_view::npos) {  // cut short: not an answer (yet)
         keys.append(input.substr(i));
         break;
@@ -80,6 +93,15 @@ bool takeProbeAnswers(std::string_view input, ProbeResult& result, std::string& 
       keys.append(input.substr(i + length));
       return true;
     }
+    if (final == 'S' && p.privateMarker == '?' && numbers) {
+      // Only a success with both sides is a limit; a failure (status 1 .. 3) says nothing.
+      if (p.values.size() == 4 && p.values[0] == 2 && p.values[1] == 0 && p.values[2] > 0 &&
+          p.values[3] > 0) {
+        result.sixelLimit = {p.values[2], p.values[3]};
+      }
+      i += length;
+      continue;
+    }
     if (final == 't' && p.plain() && p.values.size() == 3 &&
         (p.values[0] == 4 || p.values[0] == 6)) {
       PixelSize& size = p.values[0] == 4 ? result.textArea : result.cell;
@@ -107,7 +129,9 @@ ProbeResult probeTerminal(TtyInput& input, int outputFd, std::chrono::millisecon
     result.cursor = queryCursorPosition(input, outputFd, timeout);
     return result;
   }
-  if (!writeAll(outputFd, kProbeQuery)) return result;
+  waitForForeground(outputFd);
+  StopHeldBack stopHeld;
+  if (!writeAll(outputFd, probeQuery())) return result;
   result.probed = true;
   const std::string bytes = input.readRawBytes(timeout, [](std::string_view soFar) {
     ProbeResult scratch;

@@ -4,10 +4,11 @@
 // Sent: ESC _ G i=31,s=1,v=1,a=q,t=d,f=24;AAAA ESC \   kitty graphics query (a 1 x 1 image)
 //       ESC [ 14 t                                    text area size in pixels
 //       ESC [ 16 t                                    cell size in pixels
+//       ESC [ ? 2 ; 1 S                               the largest sixel image (XTSMGRAPHICS)
 //       ESC [ > q                                     the terminal's name and version
 //       ESC [ c                                       primary device attributes (DA1)
-// Answers: ESC _ G i=31;OK ESC \, ESC [ 4 ; h ; w t, ESC [ 6 ; h ; w t, ESC P > | name ESC \,
-// ESC [ ? p ; p ... c.
+// Answers: ESC _ G i=31;OK ESC \, ESC [ 4 ; h ; w t, ESC [ 6 ; h ; w t, ESC [ ? 2 ; 0 ; w ; h S
+// (any other status is no answer), ESC P > | name ESC \, ESC [ ? p ; p ... c.
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,7 @@ struct ProbeResult {
   bool inlineImages = false;  // the name is one of a terminal that shows OSC 1337 images
   PixelSize textArea;         // CSI 14 t
   PixelSize cell;             // CSI 16 t
+  PixelSize sixelLimit;       // CSI ? 2 ; 1 S: the largest sixel image (0 x 0: not answered)
   // Where the cursor stood: the reply to the cursor query sent with the others (inside a
   // multiplexer too), if it came in time.
   std::optional<CellPosition> cursor;
@@ -37,9 +39,7 @@ struct ProbeResult {
 // The cursor query, then the graphics queries, sent at once: one round trip and one wait. The
 // device attributes (DA1) are asked last, and every terminal answers them, in order: their
 // answer ends the wait.
-inline constexpr std::string_view kCursorQuery = "\x1b[6n";
-inline constexpr std::string_view kProbeQuery =
-    "\x1b[6n\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[>q\x1b[c";
+const std::string& probeQuery();
 
 // Takes the answers to kProbeQuery out of `input` (bytes read from the terminal so far) and puts
 // what they say into `result`. Everything else stays in `keys`, in order: keys typed meanwhile.
@@ -54,7 +54,8 @@ class TtyInput;
 // Sends the queries on `outputFd` and reads the terminal's input (in raw mode) until the DA1
 // answer or `timeout`, so a terminal that never answers costs that once. Bytes that are no
 // answer stay in `input` as type-ahead, in the order they came. Inside a multiplexer only the
-// cursor is asked (until its reply or `timeout`) and `multiplexer` is set.
+// cursor is asked (until its reply or `timeout`) and `multiplexer` is set. Asked in the
+// foreground only (job_control.h), with a stop held back until the answers are read.
 ProbeResult probeTerminal(TtyInput& input, int outputFd,
                           std::chrono::milliseconds timeout = std::chrono::milliseconds(150));
 

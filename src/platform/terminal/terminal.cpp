@@ -12,9 +12,11 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "platform/host/write_all.h"
-#include "platform/terminal/csi.h"
+#include "platform/terminal/job_control.h"
+#include "platform/terminal/sequences.h"
 
 namespace gridlevs {
 namespace {
@@ -26,16 +28,6 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, 
                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGTTOU};
 constexpr std::size_t kRestoreCapacity = 4096;
-
-// The standard restore bytes: colours, cursor visible, scroll region (the cursor saved and put
-// back, since resetting the region homes it), the terminal's own cursor shape.
-constexpr std::string_view kStandardRestore =
-    "\x1b[0m\x1b[?25h\x1b"
-    "7\x1b[r\x1b"
-    "8\x1b[0 q";
-// xterm: save "meta sends escape", set it; restored by the matching restore byte string.
-constexpr std::string_view kMetaSendsEscape = "\x1b[?1036s\x1b[?1036h";
-constexpr std::string_view kMetaRestore = "\x1b[?1036r";
 
 termios g_savedModes;
 termios g_rawModes;
@@ -244,32 +236,6 @@ class SignalBlock {
 
 }  // namespace
 
-std::optional<CellPosition> takeCursorReport(std::string& bytes) {
-  for (std::size_t start = bytes.find("\x1b["); start != std::string::npos;
-       start = bytes.find("\x1b[", start + 1)) {
-    const std::size_t length = csiLength(bytes, start);
-    if (length == 0 || bytes[start + length - 1] != 'R') continue;
-    const CsiParameters p =
-        parseCsiParameters(std::string_view(bytes).substr(start + 2, length - 3));
-    if (!p.plain() || p.missing || p.values.size() != 2) continue;
-    bytes.erase(start, length);
-    return CellPosition{p.values[0], p.values[1]};
-  }
-  return std::nullopt;
-}
-
-std::optional<CellPosition> queryCursorPosition(TtyInput& input, int outFd,
-                                                std::chrono::milliseconds timeout) {
-  writeAll(outFd, "\x1b[6n", 4);  // kCursorQuery
-  std::string bytes = input.readRawBytes(timeout, [](std::string_view seen) {
-    std::string copy(seen);
-    return takeCursorReport(copy).has_value();
-  });
-  std::optional<CellPosition> position = takeCursorReport(bytes);
-  input.pushTypeAhead(bytes);
-  return position;
-}
-
 TerminalSession::TerminalSession(ConsoleStreams streams) : streams_(streams) {
   if (g_sessionOpen) throw std::logic_error("one terminal session per process");
   g_sessionOpen = true;
@@ -281,6 +247,9 @@ TerminalSession::TerminalSession(ConsoleStreams streams) : streams_(streams) {
   g_redrawRequested = 0;
   g_resizeRequested = 0;
 
+  // Started in the background, the run waits for the foreground before it looks at the
+  // terminal: the modes there are the shell's own while it reads a line.
+  if (streams.inputIsConsole) waitForForeground(g_inFd);
   SignalBlock block;
   if (streams.inputIsConsole && tcgetattr(g_inFd, &g_savedModes) == 0) {
     g_rawModes = g_savedModes;
@@ -297,10 +266,17 @@ TerminalSession::TerminalSession(ConsoleStreams streams) : streams_(streams) {
     input_ = std::make_unique<TtyInput>(g_inFd);
   }
   if (streams.outputIsConsole) {
-    appendRestoreBytes(kStandardRestore);
+    // The standard restore: colours, cursor visible, scroll region (the cursor saved and put
+    // back, since resetting the region homes it), the terminal's own cursor shape.
+    for (std::string_view part : {kResetAttributes, kShowCursor, kSaveCursor, kResetScrollRegion,
+                                  kRestoreCursor, kTerminalCursorShape}) {
+      appendRestoreBytes(part);
+    }
     if (streams.inputIsConsole) {
-      writeAll(g_outFd, kMetaSendsEscape.data(), kMetaSendsEscape.size());
-      appendRestoreBytes(kMetaRestore);
+      std::string meta(kSaveMetaSendsEscape);
+      meta += kMetaSendsEscapeOn;
+      writeAll(g_outFd, meta.data(), meta.size());
+      appendRestoreBytes(kRestoreMetaSendsEscape);
     }
     g_bytesPending = 1;
   }
@@ -383,6 +359,12 @@ void TerminalSession::restore() {
   SignalBlock block;
   g_rawWanted = 0;
   restoreTerminalNow();
+}
+
+void TerminalSession::takeBackInForeground() {
+  if (!g_rawWanted || g_rawActive) return;
+  SignalBlock block;
+  takeTerminalBack();
 }
 
 bool TerminalSession::takeRedrawRequest() {

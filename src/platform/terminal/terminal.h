@@ -33,19 +33,11 @@
 
 #include "display/cell_display.h"
 #include "platform/host/console_streams.h"
+#include "platform/terminal/cursor_query.h"
 #include "platform/terminal/terminal_size.h"
 #include "platform/terminal/tty_input.h"
 
 namespace gridlevs {
-
-// Asks the terminal where its cursor stands (ESC [ 6 n on `outFd`) and reads the reply
-// ESC [ row ; column R from `input`, keeping every other byte as type-ahead. Nothing if no
-// reply comes within `timeout`.
-std::optional<CellPosition> queryCursorPosition(
-    TtyInput& input, int outFd, std::chrono::milliseconds timeout = std::chrono::milliseconds(200));
-
-// Takes the reply to ESC [ 6 n out of `bytes` (typed keys around it stay), if it is there.
-std::optional<CellPosition> takeCursorReport(std::string& bytes);
 
 class TerminalSession {
  public:
@@ -81,6 +73,10 @@ class TerminalSession {
   // Whether the process was continued after a stop, or the window changed size, since the
   // last call (each request is reported once).
   static bool takeRedrawRequest();
+  // In the foreground of the terminal while raw mode belongs to the run but is not in force
+  // (brought back from the background without a continue): takes raw mode back and asks for a
+  // redraw, as a continue does.
+  static void takeBackInForeground();
   static bool takeResizeRequest();
 
  private:

@@ -37,6 +37,9 @@ void TerminalKeyboard::pumpSource() {
 }
 
 bool TerminalKeyboard::checkRequests() {
+  // Brought to the foreground while running (a shell's fg sends no continue then): the
+  // terminal is taken back and the screen drawn again.
+  TerminalSession::takeBackInForeground();
   bool redraw = TerminalSession::takeRedrawRequest();
   if (takeHeldBackOutput(input_.fd())) redraw = true;
   bool resize = TerminalSession::takeResizeRequest();
@@ -67,12 +70,11 @@ Key TerminalKeyboard::readKey() {
     if (source_ != nullptr && (timeout.count() < 0 || timeout > kSourcePollInterval)) {
       timeout = kSourcePollInterval;
     }
-    // A wait without limit made in the background reads at once, and the job stops there.
+    // A wait for a key made in the background stops the job there (its keys are the shell's).
     // While output is held back, the job may come to the foreground between the look above
     // and the wait, with nothing to wake the wait: it looks again now and then.
-    const bool unlimited = timeout.count() < 0;
-    if (unlimited && outputHeldBack()) timeout = kHeldBackPollInterval;
-    input_.waitForKeys(timeout, unlimited);
+    if (timeout.count() < 0 && outputHeldBack()) timeout = kHeldBackPollInterval;
+    input_.waitForKeys(timeout, true);
   }
 }
 

@@ -6,16 +6,9 @@
 #include "base/text.h"
 #include "platform/host/write_all.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/sequences.h"
 
 namespace gridlevs {
-namespace {
-
-constexpr std::string_view kTextColours = "\x1b[0;37;40m";
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-
-}  // namespace
-
 TerminalScreen::TerminalScreen(int fd, WindowSize size, CellPosition cursor, OutputCharset charset)
     : fd_(fd),
       rows_(size.rows),
@@ -33,7 +26,7 @@ bool TerminalScreen::inGrid(int row, int column) const {
 
 void TerminalScreen::moveTo(int row, int column) {
   if (row == terminalRow_ && column == terminalColumn_) return;
-  out_ += "\x1b[";
+  out_ += kCsi;
   appendDecimal(out_, row);
   out_ += ';';
   appendDecimal(out_, column);
@@ -104,16 +97,15 @@ void TerminalScreen::scrollTextArea(int top, int bottom) {
     return;
   }
   useTextColours();
-  out_ += "\x1b[";
+  out_ += kCsi;
   appendDecimal(out_, top);
   out_ += ';';
   appendDecimal(out_, bottom);
   out_ += 'r';
   terminalRow_ = 0;  // setting the region homes the cursor
   moveTo(bottom, 1);
-  out_ +=
-      "\x1b"
-      "D\x1b[r";
+  out_ += kIndex;
+  out_ += kResetScrollRegion;
   terminalRow_ = 0;
   auto rowStart = [&](int row) { return cells_.begin() + (row - 1) * columns_; };
   std::copy(rowStart(top + 1), rowStart(bottom + 1), rowStart(top));
@@ -125,7 +117,7 @@ void TerminalScreen::showCursor(int row, int column, CursorShape shape) {
   row = std::clamp(row, 1, rows_);
   column = std::clamp(column, 1, columns_);
   moveTo(row, column);
-  out_ += shape == CursorShape::kInsert ? "\x1b[1 q" : "\x1b[3 q";
+  out_ += shape == CursorShape::kInsert ? kBlockCursor : kUnderlineCursor;
   out_ += kShowCursor;
   cursorShown_ = true;
   cursorAt_ = {row, column};
@@ -146,9 +138,7 @@ void TerminalScreen::placeBelowText() {
   if (lastRowWritten_ <= 0) return;  // nothing written, or placed already
   if (lastRowWritten_ >= rows_) {
     moveTo(rows_, 1);
-    out_ +=
-        "\x1b"
-        "D";  // a fresh row below the text for whatever comes next
+    out_ += kIndex;  // a fresh row below the text for whatever comes next
     terminalRow_ = 0;
   } else {
     moveTo(lastRowWritten_ + 1, 1);
@@ -159,7 +149,7 @@ void TerminalScreen::placeBelowText() {
 void TerminalScreen::suspend() {
   // The cursor goes below the text now: the alternate screen of plot mode saves this place and
   // gives it back when it ends, and a window leaves it as it is.
-  out_ += "\x1b[0m";
+  out_ += kResetAttributes;
   placeBelowText();
   flush();
   suspended_ = true;
@@ -169,14 +159,14 @@ void TerminalScreen::suspend() {
 }
 
 void TerminalScreen::restore(TextRestore how) {
-  out_ += "\x1b[0m";
+  out_ += kResetAttributes;
   coloursSet_ = false;
   // Plot mode is never drawn on this screen (the terminal presenters use the alternate screen,
   // a window leaves the terminal alone): the text of the start is there as it was, so the end
   // of plot mode keeps it instead of clearing, and the cursor is where suspend put it.
   (void)how;
   placeBelowText();
-  out_ += "\x1b[0 q";
+  out_ += kTerminalCursorShape;
   out_ += kShowCursor;
   cursorShown_ = false;
   suspended_ = false;
@@ -193,7 +183,7 @@ void TerminalScreen::redraw() {
   if (suspended_) return;
   out_ += kTextColours;
   coloursSet_ = true;
-  out_ += "\x1b[2J";
+  out_ += kClearScreen;
   terminalRow_ = 0;
   for (int row = 1; row <= rows_; ++row) {
     auto begin = cells_.begin() + (row - 1) * columns_;

@@ -12,7 +12,6 @@ namespace gridlevs {
 class TtyInput {
  public:
   explicit TtyInput(int fd) : fd_(fd) {}
-  ~TtyInput();
   TtyInput(const TtyInput&) = delete;
   TtyInput& operator=(const TtyInput&) = delete;
 
@@ -23,9 +22,10 @@ class TtyInput {
   // wait, or the terminal is gone (then `ended()` is true).
   bool fill(std::chrono::milliseconds timeout);
   // The same for the keyboard's wait for keys. In the background the terminal is not looked
-  // at (its keys are the shell's) unless `readInBackground`: then the wait reads at once,
-  // whatever its length, so that the job stops there.
-  bool waitForKeys(std::chrono::milliseconds timeout, bool readInBackground);
+  // at (its keys are the shell's): with `stopInBackground` the job stops there until it is in
+  // the foreground again (job_control.h), else the wait just passes; either way it returns
+  // false, and the caller looks at its requests.
+  bool waitForKeys(std::chrono::milliseconds timeout, bool stopInBackground);
   // Reads whatever the terminal holds already, without waiting.
   void drain();
 
@@ -43,11 +43,7 @@ class TtyInput {
   void pushTypeAhead(std::string_view bytes) { pending_.insert(0, bytes); }
 
  private:
-  // The terminal opened again without blocking, for the read made in the background.
-  int nonBlockingFd();
-
   int fd_;
-  int nonBlockingFd_ = -1;
   std::string pending_;
   bool ended_ = false;
 };

@@ -121,9 +121,38 @@ TEST(SixelPresenter, TurnsSixelScrollingOffWhilePlotModeLasts) {
   size = {120, 45, {}};
   small.present(Raster{}, {0, 480});
   EXPECT_NE(writes.back().find("\x1b[2J\x1bP0;1;0q\"1;1;640;480"), std::string::npos);
+  // Room for it doubled, yet a terminal that answered no limit gets 1x at most.
   size = {220, 80, {}};
   small.present(Raster{}, {0, 480});
-  EXPECT_NE(writes.back().find("\"1;1;1280;960"), std::string::npos);
+  EXPECT_NE(writes.back().find("\x1b[?25l\x1bP0;1;0q\"1;1;640;480"), std::string::npos);
+}
+
+TEST(SixelPresenter, NeverLargerThanTheLimitTheTerminalAnswered) {
+  const struct {
+    TerminalSize size;
+    PixelSize limit;
+    const char* raster;  // the image's size as its header gives it
+  } rows[] = {
+      {{220, 80, {}}, {}, "\"1;1;640;480"},                // no answer: 640 x 480 at most
+      {{220, 80, {}}, {1000, 1000}, "\"1;1;640;480"},      // xterm's default maximum
+      {{220, 80, {}}, {1280, 960}, "\"1;1;1280;960"},      // room for it doubled
+      {{220, 80, {}}, {4096, 4096}, "\"1;1;1280;960"},
+      {{120, 45, {}}, {500, 400}, "\"1;1;500;375"},        // a smaller limit scales down
+      {{80, 24, {}}, {4096, 4096}, "\"1;1;490;368"},  // the terminal smaller still
+  };
+  for (const auto& row : rows) {
+    std::string written;
+    TerminalOutput output;
+    output.write = [&](std::string_view bytes) { written = bytes; };
+    output.addRestore = [](std::string_view) {};
+    output.size = [&] { return row.size; };
+    SixelPresenter presenter(output, {8, 16}, row.limit);
+    ASSERT_TRUE(presenter.begin());
+    presenter.present(Raster{}, {0, 480});
+    EXPECT_NE(written.find(row.raster), std::string::npos)
+        << row.size.columns << " x " << row.size.rows << " limit " << row.limit.width << " x "
+        << row.limit.height << ": " << written.substr(0, 40);
+  }
 }
 
 }  // namespace

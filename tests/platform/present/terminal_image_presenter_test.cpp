@@ -53,7 +53,10 @@ TEST(TerminalImagePresenters, WriteTheSameBytesFrameByFrame) {
         {34u, 0xed582f9c7cd1cb0fu}},
        {28u, 0x3e23730f5838725u}},
       {"sixel",
-       [&](TerminalOutput out) { return std::make_unique<SixelPresenter>(std::move(out), cell); },
+       [&](TerminalOutput out) {
+         // A terminal that answered a limit with room for the picture doubled.
+         return std::make_unique<SixelPresenter>(std::move(out), cell, PixelSize{2048, 2048});
+       },
        {{355252u, 0x28637139b6a3e6b7u},
         {355238u, 0x3af560fa62c1ca81u},
         {136082u, 0xf74ad096508ec682u},

@@ -75,6 +75,29 @@ TEST(GraphicsProbe, TakesTheAnswersOutOfTheInput) {
   }
 }
 
+TEST(GraphicsProbe, TheSixelLimitOnlyFromASuccessfulGeometryAnswer) {
+  const struct {
+    const char* name;
+    std::string input;
+    PixelSize limit;
+  } rows[] = {
+      {"answered", "\x1b[?2;0;1000;1000S\x1b[?63;4c", {1000, 1000}},
+      {"among the others", "\x1b[6;16;8t\x1b[?2;0;4096;2048S\x1b[?63;4c", {4096, 2048}},
+      {"mlterm: failure for another item", "\x1b[?1;3;0S\x1b[?63;4c", {}},
+      {"failure status", "\x1b[?2;3;0S\x1b[?63;4c", {}},
+      {"no size", "\x1b[?2;0S\x1b[?63;4c", {}},
+      {"zero size", "\x1b[?2;0;0;480S\x1b[?63;4c", {}},
+      {"xterm: no answer", "\x1b[?63;1;2;4;6;9;15;16;22;28c", {}},
+  };
+  for (const auto& row : rows) {
+    ProbeResult result;
+    std::string keys;
+    EXPECT_TRUE(takeProbeAnswers(row.input, result, keys)) << row.name;
+    EXPECT_EQ(result.sixelLimit, row.limit) << row.name;
+    EXPECT_EQ(keys, "") << row.name;
+  }
+}
+
 TEST(GraphicsProbe, TheVersionReportNamesTerminalsWithInlineImages) {
   const struct {
     std::string input;
@@ -121,7 +144,7 @@ TEST(GraphicsProbe, AsksOnceAndKeepsTypeAheadOnARealTerminal) {
   std::string asked;
   std::thread terminal([&] {
     char buffer[256];
-    while (asked.size() < kProbeQuery.size()) {
+    while (asked.size() < probeQuery().size()) {
       const ssize_t got = read(master, buffer, sizeof buffer);
       if (got <= 0) return;
       asked.append(buffer, static_cast<std::size_t>(got));
@@ -133,7 +156,7 @@ TEST(GraphicsProbe, AsksOnceAndKeepsTypeAheadOnARealTerminal) {
   input.pending() = "k";  // read before the probe: stays first
   const ProbeResult result = probeTerminal(input, slave, std::chrono::milliseconds(2000));
   terminal.join();
-  EXPECT_EQ(asked, kProbeQuery);
+  EXPECT_EQ(asked, probeQuery());
   EXPECT_TRUE(result.probed);
   EXPECT_TRUE(result.answered);
   EXPECT_TRUE(result.kitty);
