@@ -103,6 +103,7 @@ int runInteractive(const CommandLine& line) {
       std::fprintf(stderr, "gridlevs: no window: %s\n", visibleText(failure).c_str());
     }
   }
+  writeNoteAfterRun(*presenter);
   if (snapshot && snapshot->reportFailure()) return 1;
   return status;
 }

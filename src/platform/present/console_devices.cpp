@@ -45,6 +45,7 @@ std::unique_ptr<ChosenPresenter> ConsoleDevices::makePresenter(ScreenMode reques
   };
   setup.symbols = {colourDepthFromEnvironment(), localeCharset()};
   setup.inlineEnvironment = inlineImagesFromEnvironment();
+  setup.dumbTerminal = !outputIsConsole && isatty(STDOUT_FILENO) == 1;
   return gridlevs::makePresenter(std::move(setup));
 }
 

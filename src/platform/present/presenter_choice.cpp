@@ -29,15 +29,18 @@ bool windowSupportBuilt() {
 
 std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
   std::vector<std::unique_ptr<Presenter>> candidates;
+  // Inside tmux or screen the kitty graphics and the inline images never reach the terminal
+  // (they would need the multiplexer's passthrough): a blank screen, not even the prompt.
+  const bool throughMultiplexer = setup.probe.multiplexer && !setup.probe.kitty;
   const PixelSize cell =
       setup.terminal.size ? cellPixels(setup.probe, setup.terminal.size()) : setup.probe.cell;
   const bool terminal = setup.outputIsTerminal && setup.terminal.write != nullptr;
   switch (setup.requested) {
     case ScreenMode::kKitty:
-      if (terminal) candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
+      if (terminal && !throughMultiplexer) candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
       break;
     case ScreenMode::kInline:
-      if (terminal) candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
+      if (terminal && !throughMultiplexer) candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
       break;
     case ScreenMode::kSixel:
       if (terminal) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
@@ -76,7 +79,7 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
       break;
   }
   if (candidates.empty()) candidates.push_back(std::make_unique<UnavailablePresenter>());
-  return std::make_unique<ChosenPresenter>(std::move(candidates));
+  return std::make_unique<ChosenPresenter>(std::move(candidates), std::move(setup));
 }
 
 std::string ChosenPresenter::windowFailure() const {
@@ -95,11 +98,13 @@ bool ChosenPresenter::begin() {
   if (active_ != nullptr) return true;
   for (const auto& candidate : candidates_) {
     if (candidate->begin()) {
+      used_ = true;
       active_ = candidate.get();
       keys_ = dynamic_cast<KeySource*>(active_);
       return true;
     }
   }
+  refused_ = true;
   return false;
 }
 

@@ -27,6 +27,7 @@ struct PresenterSetup {
   SymbolsStyle symbols;           // colours and characters of the symbols view
   bool inlineEnvironment =
       false;  // TERM_PROGRAM or LC_TERMINAL names a terminal with inline images
+  bool dumbTerminal = false;  // standard output a terminal that takes no escape sequences
 };
 
 // The presenter of the run. Its begin() takes the first candidate whose begin() works and
@@ -34,8 +35,9 @@ struct PresenterSetup {
 // source it passes on the window's keys while the window is the one in use.
 class ChosenPresenter final : public Presenter, public KeySource {
  public:
-  explicit ChosenPresenter(std::vector<std::unique_ptr<Presenter>> candidates)
-      : candidates_(std::move(candidates)) {}
+  explicit ChosenPresenter(std::vector<std::unique_ptr<Presenter>> candidates,
+                           PresenterSetup setup = {})
+      : candidates_(std::move(candidates)), setup_(std::move(setup)) {}
 
   bool begin() override;
   void present(const Raster& raster, RowSpan changed) override;
@@ -51,16 +53,27 @@ class ChosenPresenter final : public Presenter, public KeySource {
   bool hasKeys() const { return keys_ != nullptr; }
   // Why the window could not open, when one was tried and failed; empty otherwise.
   std::string windowFailure() const;
+  // What to tell the user on standard error once the terminal is given back, or empty: what
+  // would work where plot mode could not be shown, or a warning where a presenter forced with
+  // --screen was used that the terminal did not confirm (presenter_notes.cpp).
+  std::string noteAfterRun() const;
   // The presenters tried by begin(), in order.
   const std::vector<std::unique_ptr<Presenter>>& candidates() const { return candidates_; }
 
  private:
   std::vector<std::unique_ptr<Presenter>> candidates_;
+  PresenterSetup setup_;
   Presenter* active_ = nullptr;
   KeySource* keys_ = nullptr;
+  bool refused_ = false;  // begin() found none that works
+  bool used_ = false;     // begin() found one
 };
 
 std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup);
+
+// Writes the presenter's note after the run (if any) on standard error, after what standard
+// output holds.
+void writeNoteAfterRun(const ChosenPresenter& presenter);
 
 // Whether this build has the window presenter.
 bool windowSupportBuilt();
