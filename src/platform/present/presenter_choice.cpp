@@ -29,8 +29,9 @@ bool windowSupportBuilt() {
 
 std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
   std::vector<std::unique_ptr<Presenter>> candidates;
-  // Inside tmux or screen the kitty graphics and the inline images never reach the terminal
-  // (they would need the multiplexer's passthrough): a blank screen, not even the prompt.
+  // Inside tmux or screen pictures do not reach the terminal (kitty graphics and inline images
+  // would need the multiplexer's passthrough, and sixel a multiplexer built for it, which is
+  // not asked): plot mode is refused there instead of a blank screen without even the prompt.
   const bool throughMultiplexer = setup.probe.multiplexer && !setup.probe.kitty;
   const PixelSize cell =
       setup.terminal.size ? cellPixels(setup.probe, setup.terminal.size()) : setup.probe.cell;
@@ -43,7 +44,7 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
       if (terminal && !throughMultiplexer) candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
       break;
     case ScreenMode::kSixel:
-      if (terminal) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
+      if (terminal && !throughMultiplexer) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
       break;
     case ScreenMode::kSymbols:
       if (terminal) {
