@@ -38,13 +38,17 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
   const bool terminal = setup.outputIsTerminal && setup.terminal.write != nullptr;
   switch (setup.requested) {
     case ScreenMode::kKitty:
-      if (terminal && !throughMultiplexer) candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
+      if (terminal && !throughMultiplexer)
+        candidates.push_back(std::make_unique<KittyPresenter>(setup.terminal, cell));
       break;
     case ScreenMode::kInline:
-      if (terminal && !throughMultiplexer) candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
+      if (terminal && !throughMultiplexer)
+        candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
       break;
     case ScreenMode::kSixel:
-      if (terminal && !throughMultiplexer) candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
+      if (terminal && !throughMultiplexer)
+        candidates.push_back(
+            std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
       break;
     case ScreenMode::kSymbols:
       if (terminal) {
@@ -68,7 +72,8 @@ std::unique_ptr<ChosenPresenter> makePresenter(PresenterSetup setup) {
           candidates.push_back(std::make_unique<InlinePresenter>(setup.terminal, cell));
         }
         if (graphics && setup.probe.sixel) {
-          candidates.push_back(std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
+          candidates.push_back(
+              std::make_unique<SixelPresenter>(setup.terminal, cell, setup.probe.sixelLimit));
         }
         addWindow(candidates, true);
         candidates.push_back(

@@ -26,7 +26,7 @@ struct PresenterSetup {
   TerminalOutput terminal;        // standard output, when it is a terminal
   SymbolsStyle symbols;           // colours and characters of the symbols view
   bool inlineEnvironment =
-      false;  // TERM_PROGRAM or LC_TERMINAL names a terminal with inline images
+      false;                  // TERM_PROGRAM or LC_TERMINAL names a terminal with inline images
   bool dumbTerminal = false;  // standard output a terminal that takes no escape sequences
 };
 

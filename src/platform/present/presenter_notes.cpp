@@ -41,8 +41,9 @@ std::string ChosenPresenter::noteAfterRun() const {
         why = "no window could open here";
         break;
       case ScreenMode::kAuto:
-        why = setup_.dumbTerminal ? "this terminal takes no escape sequences (TERM is dumb or unset)"
-                                  : "standard output is no terminal and no display is reachable";
+        why = setup_.dumbTerminal
+                  ? "this terminal takes no escape sequences (TERM is dumb or unset)"
+                  : "standard output is no terminal and no display is reachable";
         break;
       default:
         if (terminal) {
@@ -55,7 +56,8 @@ std::string ChosenPresenter::noteAfterRun() const {
         }
         break;
     }
-    std::string note = "gridlevs: plot mode cannot be shown: " + why + "; " + std::string(kSnapshot);
+    std::string note =
+        "gridlevs: plot mode cannot be shown: " + why + "; " + std::string(kSnapshot);
     if (terminal && mode != ScreenMode::kSymbols) note += ", " + std::string(kSymbols);
     return note;
   }

@@ -28,9 +28,9 @@ bool inlineImageTerminal(std::string_view name) {
 const std::string& probeQuery() {
   static const std::string query = [] {
     std::string bytes;
-    for (std::string_view part : {kCursorQuery, kKittyGraphicsQuery, kTextAreaPixelsQuery,
-                                  kCellPixelsQuery, kSixelGeometryQuery, kVersionQuery,
-                                  kDeviceAttributesQuery}) {
+    for (std::string_view part :
+         {kCursorQuery, kKittyGraphicsQuery, kTextAreaPixelsQuery, kCellPixelsQuery,
+          kSixelGeometryQuery, kVersionQuery, kDeviceAttributesQuery}) {
       bytes += part;
     }
     return bytes;

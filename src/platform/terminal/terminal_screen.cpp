@@ -5,8 +5,8 @@
 
 #include "base/text.h"
 #include "platform/host/write_all.h"
-#include "platform/terminal/terminal_output.h"
 #include "platform/terminal/sequences.h"
+#include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {
 TerminalScreen::TerminalScreen(int fd, WindowSize size, CellPosition cursor, OutputCharset charset)

@@ -133,11 +133,11 @@ TEST(SixelPresenter, NeverLargerThanTheLimitTheTerminalAnswered) {
     PixelSize limit;
     const char* raster;  // the image's size as its header gives it
   } rows[] = {
-      {{220, 80, {}}, {}, "\"1;1;640;480"},                // no answer: 640 x 480 at most
-      {{220, 80, {}}, {1000, 1000}, "\"1;1;640;480"},      // xterm's default maximum
-      {{220, 80, {}}, {1280, 960}, "\"1;1;1280;960"},      // room for it doubled
+      {{220, 80, {}}, {}, "\"1;1;640;480"},            // no answer: 640 x 480 at most
+      {{220, 80, {}}, {1000, 1000}, "\"1;1;640;480"},  // xterm's default maximum
+      {{220, 80, {}}, {1280, 960}, "\"1;1;1280;960"},  // room for it doubled
       {{220, 80, {}}, {4096, 4096}, "\"1;1;1280;960"},
-      {{120, 45, {}}, {500, 400}, "\"1;1;500;375"},        // a smaller limit scales down
+      {{120, 45, {}}, {500, 400}, "\"1;1;500;375"},   // a smaller limit scales down
       {{80, 24, {}}, {4096, 4096}, "\"1;1;490;368"},  // the terminal smaller still
   };
   for (const auto& row : rows) {
