@@ -21,6 +21,14 @@ run_terminal xterm-small xterm -ti vt340 -b 0 -geometry 80x24 -fn fixed -bg blac
 shows_picture xterm-small --size 398x299 --tolerance 3 --at 0,0
 end_run
 
+# Room for the picture doubled (DejaVu Sans Mono 10: 130 x 50 cells, some 1300 x 1000 pixels),
+# yet xterm answers no largest sixel image, and its default maximum is 1000 x 1000: the picture
+# at 1x, not at 1280 x 960, which xterm would not show at all.
+run_terminal xterm-large xterm -ti vt340 -b 0 -geometry 130x50 -fa 'DejaVu Sans Mono' -fs 10 \
+  -bg black -fg white -T xterm-large -e bash --norc --noprofile "$XVFB_RUN"
+shows_picture xterm-large --size 640x480 --tolerance 3 --at 0,0
+end_run
+
 if command -v mlterm >/dev/null 2>&1; then
   run_terminal mlterm-sixel mlterm --sb=false --geometry 100x40 -T mlterm-sixel \
     -e bash --norc --noprofile "$XVFB_RUN"
