@@ -21,6 +21,8 @@
 // cannot hold the way out. SIGTSTP restores and stops; after the stop, or when the kernel
 // dropped it (an orphaned process group), and on SIGCONT, raw mode is taken back (in the
 // foreground) and a redraw asked for; SIGWINCH only notes the new size; SIGTTOU is ignored.
+// Started in the background, the session waits for the foreground before it looks at the
+// terminal (job_control.h).
 // The handlers call nothing but write, poll, fcntl, tcsetattr, tcgetpgrp, sigaction,
 // sigprocmask and raise.
 #pragma once
