@@ -40,10 +40,11 @@ expect_eq "end of input" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NAME ? TES
 out=$(printf 'TES\003T.CSV\n' | "$bin" --screen=none 2>&1; echo "|$?")
 expect_eq "break" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NAME ? TES*Break*|0' "$out"
 
-# No live view and no snapshot with a redirected output: plot mode cannot be shown.
+# No live view and no snapshot with a redirected output: plot mode cannot be shown, and a line
+# after the report says what would.
 out=$(printf 'TEST.CSV\nE\n' | DISPLAY= WAYLAND_DISPLAY= "$bin" 2>&1; echo "|$?")
 masked=$(printf '%s' "$out" | sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}$/address HHHH:HHHH/')
-expect_eq "auto without a view" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NAME ? TEST.CSV\n\nIllegal function call in module GRIDLEVS at address HHHH:HHHH\n|0' "$masked"
+expect_eq "auto without a view" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NAME ? TEST.CSV\n\nIllegal function call in module GRIDLEVS at address HHHH:HHHH\ngridlevs: plot mode cannot be shown: standard output is no terminal and no display is reachable; --snapshot=FILE.png writes the map to a file\n|0' "$masked"
 
 out=$("$bin" --version; echo "|$?")
 case "$out" in "gridlevs "[0-9]*"|0") ;; *) echo "FAIL --version: $out"; failures=$((failures + 1)) ;; esac
