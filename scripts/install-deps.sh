@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages gridlevs needs, skipping the ones already there. Safe to run again.
 #   install-deps.sh run    what building and running the program needs (make run)
-#   install-deps.sh test   that and the test tools (make test; the default)
+#   install-deps.sh deb    that and Debian's packaging tools and lintian (make deb)
+#   install-deps.sh test   all of that and the test tools (make test; the default)
 set -euo pipefail
 
 set_name=${1:-test}
 case "$set_name" in
-  run | test) ;;
+  run | deb | test) ;;
   *)
-    echo "usage: install-deps.sh [run|test]" >&2
+    echo "usage: install-deps.sh [run|deb|test]" >&2
     exit 2
     ;;
 esac
@@ -17,7 +18,13 @@ esac
 # window), GDAL (rasters for --convert), fast_float (decimal numbers).
 packages=(build-essential cmake pkg-config libpng-dev zlib1g-dev libsdl2-dev libgdal-dev
   libfast-float-dev)
+if [ "$set_name" != run ]; then
+  # The package's tools: debhelper, dpkg-buildpackage and lintian.
+  packages+=(debhelper dpkg-dev fakeroot lintian)
+fi
 if [ "$set_name" = test ]; then
+  # The package's test makes a fresh Debian root (mmdebstrap) and cross-builds the arm64 package.
+  packages+=(mmdebstrap crossbuild-essential-arm64)
   # Formatting, the fuzzers' compiler, the test and benchmark libraries, the terminals and the
   # display the end-to-end tests drive, picture tools (the SVG renderer and the SVG 1.1 DTD
   # among them), GDAL's own tools, R and matplotlib's
