@@ -10,10 +10,12 @@ FUZZ_BUILD ?= build-fuzz
 ARM64_BUILD ?= build-arm64
 WASM_BUILD ?= build-wasm
 WEB_BUILD ?= build-web
+DEB_BUILD ?= build-deb
+DEB_ARCH = $(shell dpkg --print-architecture)
 FUZZ_SECONDS ?= 60
 
 .PHONY: run test deps deps-run build-program build build-asan check-format check-layers fuzz bench install clean \
-  build-arm64 arm64-test build-wasm wasm-test web
+  build-arm64 arm64-test build-wasm wasm-test web deps-deb deb deb-arm64 deb-test
 
 run: deps-run build-program
 	cd samples && $(abspath $(BUILD))/gridlevs $(ARGS)
@@ -25,12 +27,16 @@ test: deps build build-asan web check-format check-layers
 	$(MAKE) arm64-test
 	$(MAKE) wasm-test
 	scripts/compare-reports.sh $(BUILD)/gridlevs $(FUZZ_BUILD)/gridlevs $(ARM64_BUILD)/gridlevs-run
+	$(MAKE) deb-test
 
 deps:
 	@scripts/install-deps.sh test
 
 deps-run:
 	@scripts/install-deps.sh run
+
+deps-deb:
+	@scripts/install-deps.sh deb
 
 # The program and its modules, without the tests and benchmarks (they need the test tools).
 build-program:
@@ -78,8 +84,24 @@ fuzz:
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)
 
-install: build
-	cmake --install $(BUILD)
+# The program, its modules, the man page, the samples and the completion, under /usr/local
+# (PREFIX=... elsewhere); the tests are not built for it.
+PREFIX ?= /usr/local
+install: deps-run build-program
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package $(DEB_BUILD)/gridlevs_VERSION_ARCH.deb (sudo apt install ./that.deb), and
+# the arm64 one from the cross build (its libraries come with make deps).
+deb: deps-deb
+	scripts/build-deb.sh $(DEB_BUILD) $(DEB_ARCH) $(JOBS)
+
+deb-arm64: deps-deb
+	scripts/build-deb.sh $(DEB_BUILD) arm64 $(JOBS)
+
+# The package checked by lintian, built again for the same bytes, cross-built for arm64, and
+# installed, used and purged in a fresh Debian 12 root (scripts/test-deb.sh).
+deb-test: deb
+	scripts/test-deb.sh $(DEB_BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD) $(WEB_BUILD) $(DEB_BUILD)

@@ -8,6 +8,7 @@ _gridlevs_screens=(auto kitty inline sixel symbols window none)
 # Grid files: *.CSV in any case first, then folders, then every other file.
 _gridlevs_grids() {
   local f
+  compopt -o filenames 2>/dev/null
   local -a csv=() folders=() others=()
   while IFS= read -r f; do
     if [[ -d $f ]]; then
@@ -40,11 +41,22 @@ _gridlevs_value() {
   local f
   case $1 in
     --screen) mapfile -t COMPREPLY < <(compgen -W "${_gridlevs_screens[*]}" -- "$2") ;;
-    --batch) mapfile -t COMPREPLY < <(compgen -d -- "$2" | LC_ALL=C sort) ;;
+    --batch)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -d -- "$2" | LC_ALL=C sort)
+      ;;
     --snapshot)
+      compopt -o filenames 2>/dev/null
+      # Pictures first, then folders.
+      local -a folders=()
       while IFS= read -r f; do
-        [[ -d $f || ${f,,} == *.png ]] && COMPREPLY+=("$f")
+        if [[ -d $f ]]; then
+          folders+=("$f")
+        elif [[ ${f,,} == *.png ]]; then
+          COMPREPLY+=("$f")
+        fi
       done < <(compgen -f -- "$2" | LC_ALL=C sort)
+      COMPREPLY+=("${folders[@]}")
       ;;
     --dump | --convert) _gridlevs_grids "$2" ;;
     --levels) ;;
@@ -55,7 +67,8 @@ _gridlevs() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev="" i option="" prefix=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
-  compopt -o filenames -o nosort 2>/dev/null
+  # Offered in the order given (grid files first), not sorted again.
+  compopt -o nosort 2>/dev/null
 
   # After "--" every word is a file.
   for ((i = 1; i < COMP_CWORD; i++)); do

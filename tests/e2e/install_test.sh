@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install into a fresh prefix: the program, its modules, the man page and the samples in
-# share/gridlevs/samples; the installed program draws the installed samples and finds its
-# raster module from its own place.
+# cmake --install into a fresh prefix: the program, its modules, the man page, the shell
+# completion and the samples in share/gridlevs/samples; the installed program draws the
+# installed samples and finds its raster module from its own place.
 set -uo pipefail
 : "${GRIDLEVS:?}"
 build=$(dirname "$GRIDLEVS")
@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 fail=0
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 for f in bin/gridlevs share/man/man1/gridlevs.1 share/gridlevs/samples/TEST.CSV \
-  share/gridlevs/samples/SADDLE.CSV share/gridlevs/samples/FIELD128.CSV; do
+  share/gridlevs/samples/SADDLE.CSV share/gridlevs/samples/FIELD128.CSV \
+  share/bash-completion/completions/gridlevs share/zsh/site-functions/_gridlevs; do
   [ -f "$work/prefix/$f" ] || { echo "FAIL: $f not installed"; fail=1; }
 done
 cd "$work/prefix/share/gridlevs/samples" || exit 1

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The bash completion (completion/gridlevs.bash): the options and --screen modes are the ones
+# the program's --help names; option values, shortened options, both "=" forms, "--" and grid
+# files (*.CSV first) are completed; and Tab completes in a real interactive bash under tmux.
+set -uo pipefail
+: "${GRIDLEVS:?}"
+here=$(cd "$(dirname "$0")" && pwd)
+src=${GRIDLEVS_SOURCE_DIR:-$(cd "$here/../.." && pwd)}
+completion=$src/completion/gridlevs.bash
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# shellcheck source=../../completion/gridlevs.bash
+source "$completion"
+
+# The options and the modes, as --help lists them.
+help=$(${GRIDLEVS_EMULATOR:-} "$GRIDLEVS" --help 2>/dev/null || "$GRIDLEVS" --help)
+from_help=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u | tr '\n' ' ')
+from_completion=$(printf '%s\n' "${_gridlevs_options[@]%=}" | sort -u | tr '\n' ' ')
+[ "$from_help" = "$from_completion" ] ||
+  fail "options: --help names '$from_help', the completion '$from_completion'"
+modes=$(grep -A1 -- '--screen=MODE' <<<"$help" | tail -1 | sed 's/(default)//; s/ or /, /' |
+  tr -d ' ' | tr ',' '\n' | sort | tr '\n' ' ')
+[ "$modes" = "$(printf '%s\n' "${_gridlevs_screens[@]}" | sort | tr '\n' ' ')" ] ||
+  fail "--screen modes: --help names '$modes', the completion '${_gridlevs_screens[*]}'"
+
+cd "$work" || exit 1
+mkdir maps
+touch TEST.CSV field.csv notes.txt map.png old.PNG -- -x.CSV
+# complete WORD...: what Tab offers for the last word of the command line WORD...
+complete_words() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _gridlevs 2>/dev/null
+  echo "${COMPREPLY[*]}"
+}
+# One case a line: the words typed (bash breaks "--screen=s" into --screen, =, s), '=>' and
+# what is offered, in that order.
+while IFS='|' read -r typed expected; do
+  read -ra words <<<"$typed"
+  [ "${typed: -1}" = " " ] && words+=("")
+  got=$(complete_words gridlevs "${words[@]}")
+  [ "$got" = "$expected" ] || fail "gridlevs ${typed}<Tab>: '$got', expected '$expected'"
+done <<'CASES'
+ |-x.CSV TEST.CSV field.csv maps map.png notes.txt old.PNG
+f|field.csv
+--s|--screen= --snapshot=
+--scr|--screen=
+--he|--help
+-|--screen= --snapshot= --dump= --batch= --convert= --levels= --help --version -h -V
+--screen = |auto kitty inline sixel symbols window none
+--screen = s|sixel symbols
+--scr = w|window
+--screen |auto kitty inline sixel symbols window none
+--screen sy|symbols
+--s = k|
+--snapshot = |map.png old.PNG maps
+--batch = |maps
+--batch m|maps
+--dump = |-x.CSV TEST.CSV field.csv maps map.png notes.txt old.PNG
+--levels = |
+--screen=none T|TEST.CSV
+--batch maps T|TEST.CSV
+-- -|-x.CSV
+CASES
+
+# Where "=" does not break words, the option and its value are one word.
+COMP_WORDBREAKS=${COMP_WORDBREAKS//=/}
+got=$(complete_words gridlevs --screen=ki)
+[ "$got" = "--screen=kitty" ] || fail "--screen=ki as one word: '$got'"
+
+# Tab in an interactive bash, in the samples' folder.
+if command -v tmux >/dev/null 2>&1; then
+  (
+    source "$here/lib/tmux.sh"
+    start_shell 100 20
+    literal "source '$completion'; echo sourced"
+    keys Enter
+    wait_for_text '^sourced$'
+    literal "gridlevs --scr"
+    keys Tab
+    wait_for_text 'shell\$ gridlevs --screen=$'
+    literal "sy"
+    keys Tab
+    # capture-pane drops trailing blanks: the T typed next shows that a blank followed.
+    wait_for_text 'shell\$ gridlevs --screen=symbols$'
+    literal "T"
+    keys Tab
+    wait_for_text 'shell\$ gridlevs --screen=symbols TEST.CSV$'
+    keys C-c
+    t kill-server
+  ) || failures=$((failures + 1))
+else
+  echo "skipped: Tab in a real bash: tmux is not installed"
+fi
+
+[ "$failures" -eq 0 ] && echo "completion: all passed"
+exit "$failures"
