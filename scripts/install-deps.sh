@@ -24,7 +24,8 @@ if [ "$set_name" != run ]; then
 fi
 if [ "$set_name" = test ]; then
   # The package's test makes a fresh Debian root (mmdebstrap) and cross-builds the arm64 package.
-  packages+=(mmdebstrap crossbuild-essential-arm64)
+  # zsh: its completion is tested too.
+  packages+=(mmdebstrap crossbuild-essential-arm64 zsh)
   # Formatting, the fuzzers' compiler, the test and benchmark libraries, the terminals and the
   # display the end-to-end tests drive, picture tools (the SVG renderer and the SVG 1.1 DTD
   # among them), GDAL's own tools, R and matplotlib's

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion (completion/gridlevs.bash): the options and --screen modes are the ones
 # the program's --help names; option values, shortened options, both "=" forms, "--" and grid
-# files (*.CSV first) are completed; and Tab completes in a real interactive bash under tmux.
+# files (*.CSV first) are completed; and Tab completes in a real interactive bash, and with
+# completion/_gridlevs in zsh, under tmux.
 set -uo pipefail
 : "${GRIDLEVS:?}"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -98,6 +99,31 @@ if command -v tmux >/dev/null 2>&1; then
   ) || failures=$((failures + 1))
 else
   echo "skipped: Tab in a real bash: tmux is not installed"
+fi
+
+# The zsh completion (completion/_gridlevs), by Tab in an interactive zsh after compinit.
+if command -v tmux >/dev/null 2>&1 && command -v zsh >/dev/null 2>&1; then
+  (
+    source "$here/lib/tmux.sh"
+    new_session -d -s main -x 100 -y 20 "cd '$src/samples' &&
+      exec env -i HOME='$TMUX_WORK' TERM=xterm PATH='$PATH' zsh -f"
+    literal "fpath=('$src/completion' \$fpath); autoload -U compinit; compinit -u -D; PS1='zsh%% '"
+    keys Enter
+    wait_for_text '^zsh% ?$'
+    literal "gridlevs --scr"
+    keys Tab
+    wait_for_text '^zsh% gridlevs --screen=$'
+    literal "sy"
+    keys Tab
+    wait_for_text '^zsh% gridlevs --screen=symbols$'
+    literal "T"
+    keys Tab
+    wait_for_text '^zsh% gridlevs --screen=symbols TEST.CSV$'
+    keys C-c
+    t kill-server
+  ) || failures=$((failures + 1))
+else
+  echo "skipped: Tab in zsh: zsh or tmux is not installed"
 fi
 
 [ "$failures" -eq 0 ] && echo "completion: all passed"
