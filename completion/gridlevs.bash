@@ -1,9 +1,13 @@
-# bash completion for gridlevs: its options, the --screen modes, and grid files (*.CSV first).
+# bash completion for gridlevs: its options, the --screen modes and --format values, pictures for
+# --snapshot, and grid files (*.CSV first).
 # Installed as share/bash-completion/completions/gridlevs; works without bash-completion's
 # helpers too (`source` this file).
 
-_gridlevs_options=(--screen= --snapshot= --dump= --batch= --convert= --levels= --help --version)
+_gridlevs_options=(--screen= --snapshot= --map-only --dump= --batch= --format= --convert= --levels=
+  --help --version)
 _gridlevs_screens=(auto kitty inline sixel symbols window none)
+
+_gridlevs_formats=(png svg)
 
 # Grid files: *.CSV in any case first, then folders, then every other file.
 _gridlevs_grids() {
@@ -41,6 +45,7 @@ _gridlevs_value() {
   local f
   case $1 in
     --screen) mapfile -t COMPREPLY < <(compgen -W "${_gridlevs_screens[*]}" -- "$2") ;;
+    --format) mapfile -t COMPREPLY < <(compgen -W "${_gridlevs_formats[*]}" -- "$2") ;;
     --batch)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -d -- "$2" | LC_ALL=C sort)
@@ -52,7 +57,7 @@ _gridlevs_value() {
       while IFS= read -r f; do
         if [[ -d $f ]]; then
           folders+=("$f")
-        elif [[ ${f,,} == *.png ]]; then
+        elif [[ ${f,,} == *.png || ${f,,} == *.svg ]]; then
           COMPREPLY+=("$f")
         fi
       done < <(compgen -f -- "$2" | LC_ALL=C sort)

@@ -25,6 +25,9 @@ from_help=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u | tr '\n' ' ')
 from_completion=$(printf '%s\n' "${_gridlevs_options[@]%=}" | sort -u | tr '\n' ' ')
 [ "$from_help" = "$from_completion" ] ||
   fail "options: --help names '$from_help', the completion '$from_completion'"
+from_zsh=$(grep -v '^#' "$src/completion/_gridlevs" | grep -oE -- '--[a-z][a-z-]*' | sort -u | tr '\n' ' ')
+[ "$from_help" = "$from_zsh" ] ||
+  fail "options: --help names '$from_help', the zsh completion '$from_zsh'"
 modes=$(grep -A1 -- '--screen=MODE' <<<"$help" | tail -1 | sed 's/(default)//; s/ or /, /' |
   tr -d ' ' | tr ',' '\n' | sort | tr '\n' ' ')
 [ "$modes" = "$(printf '%s\n' "${_gridlevs_screens[@]}" | sort | tr '\n' ' ')" ] ||
@@ -32,7 +35,7 @@ modes=$(grep -A1 -- '--screen=MODE' <<<"$help" | tail -1 | sed 's/(default)//; s
 
 cd "$work" || exit 1
 mkdir maps
-touch TEST.CSV field.csv notes.txt map.png old.PNG -- -x.CSV
+touch TEST.CSV field.csv notes.txt map.png old.PNG shot.svg -- -x.CSV
 # complete WORD...: what Tab offers for the last word of the command line WORD...
 complete_words() {
   COMP_WORDS=("$@")
@@ -49,22 +52,27 @@ while IFS='|' read -r typed expected; do
   got=$(complete_words gridlevs "${words[@]}")
   [ "$got" = "$expected" ] || fail "gridlevs ${typed}<Tab>: '$got', expected '$expected'"
 done <<'CASES'
- |-x.CSV TEST.CSV field.csv maps map.png notes.txt old.PNG
+ |-x.CSV TEST.CSV field.csv maps map.png notes.txt old.PNG shot.svg
 f|field.csv
 --s|--screen= --snapshot=
 --scr|--screen=
 --he|--help
--|--screen= --snapshot= --dump= --batch= --convert= --levels= --help --version -h -V
+-|--screen= --snapshot= --map-only --dump= --batch= --format= --convert= --levels= --help --version -h -V
 --screen = |auto kitty inline sixel symbols window none
 --screen = s|sixel symbols
 --scr = w|window
 --screen |auto kitty inline sixel symbols window none
 --screen sy|symbols
 --s = k|
---snapshot = |map.png old.PNG maps
+--snapshot = |map.png old.PNG shot.svg maps
+--snapshot s|shot.svg
+--ma|--map-only
+--format = |png svg
+--batch=out --format s|svg
+--snapshot=x.svg --map-only T|TEST.CSV
 --batch = |maps
 --batch m|maps
---dump = |-x.CSV TEST.CSV field.csv maps map.png notes.txt old.PNG
+--dump = |-x.CSV TEST.CSV field.csv maps map.png notes.txt old.PNG shot.svg
 --levels = |
 --screen=none T|TEST.CSV
 --batch maps T|TEST.CSV
