@@ -41,12 +41,17 @@ mkdir -p "$tree"
   tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -C "$tree" -xf -
 
 options=(-b -us -uc)
+build_options="parallel=$jobs ${DEB_BUILD_OPTIONS:-}"
 if [ "$arch" != "$build_arch" ]; then
   options+=(--host-arch "$arch" -Pcross,nocheck,pkg.gridlevs.nogdal)
+  build_options+=" nocheck"
+  # The cross compiler, named for dpkg-architecture's check as debhelper names it for CMake.
+  triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+  export CC=$triplet-gcc CXX=$triplet-g++
 fi
 echo "build-deb: building gridlevs $version for $arch in $tree"
-(cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
-  dpkg-buildpackage "${options[@]}") >"$work/build.log" 2>&1 || {
+(cd "$tree" && DEB_BUILD_OPTIONS=$build_options dpkg-buildpackage "${options[@]}") \
+  >"$work/build.log" 2>&1 || {
   tail -40 "$work/build.log" >&2
   echo "build-deb: dpkg-buildpackage failed; the whole log is $work/build.log" >&2
   exit 1
