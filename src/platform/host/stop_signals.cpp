@@ -1,0 +1,44 @@
+#include "platform/host/stop_signals.h"
+
+#include <signal.h>
+
+#include <atomic>
+
+namespace gridlevs {
+namespace {
+
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+struct sigaction previousInt;
+struct sigaction previousTerm;
+
+void note(int signal) {
+  int none = 0;
+  received.compare_exchange_strong(none, signal);
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  received = 0;
+  struct sigaction action {};
+  action.sa_handler = note;
+  sigemptyset(&action.sa_mask);
+  // The handler is set back to the default once it has run: a second signal ends the process.
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, &previousInt);
+  sigaction(SIGTERM, &action, &previousTerm);
+}
+
+StopSignals::~StopSignals() {
+  sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGTERM, &previousTerm, nullptr);
+}
+
+int StopSignals::status() {
+  const int signal = received;
+  return signal == 0 ? 0 : 128 + signal;
+}
+
+}  // namespace gridlevs
