@@ -283,7 +283,8 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
       }
     }
   };
-  const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(parts.workers, files.size()));
+  const std::size_t workers =
+      std::max<std::size_t>(1, std::min<std::size_t>(parts.workers, files.size()));
   runOnWorkers(workers, work, printReady, std::chrono::milliseconds(20));
   printReady();
 

@@ -31,9 +31,8 @@ bool isLetter(std::uint8_t c) {
 std::span<const std::uint8_t> firstLine(std::span<const std::uint8_t> head) {
   const auto blank = [](std::uint8_t c) { return c == ' ' || c == '\t'; };
   const auto start = std::find_if_not(head.begin(), head.end(), blank);
-  const auto end = std::find_if(start, head.end(), [](std::uint8_t c) {
-    return c == '\r' || c == '\n';
-  });
+  const auto end =
+      std::find_if(start, head.end(), [](std::uint8_t c) { return c == '\r' || c == '\n'; });
   return {start, end};
 }
 
@@ -55,8 +54,8 @@ bool firstWordIs(std::span<const std::uint8_t> line, std::string_view word) {
 // What other format the bytes are written in, as a noun phrase; empty when none is known.
 std::string_view formatOf(std::span<const std::uint8_t> head) {
   using namespace std::string_view_literals;
-  if (startsWith(head, "II*\0"sv) || startsWith(head, "MM\0*"sv) ||
-      startsWith(head, "II+\0"sv) || startsWith(head, "MM\0+"sv)) {
+  if (startsWith(head, "II*\0"sv) || startsWith(head, "MM\0*"sv) || startsWith(head, "II+\0"sv) ||
+      startsWith(head, "MM\0+"sv)) {
     return "a TIFF image";
   }
   if (startsWith(head, "CDF\x01"sv) || startsWith(head, "CDF\x02"sv) ||
@@ -91,8 +90,8 @@ bool allShown(std::string_view name) {
     }
     const auto length = static_cast<std::size_t>(utf8Length(byte));
     if (length == 0 || i + length > name.size()) return false;
-    const std::optional<char32_t> code = decodeUtf8(
-        {reinterpret_cast<const std::uint8_t*>(name.data()) + i, length});
+    const std::optional<char32_t> code =
+        decodeUtf8({reinterpret_cast<const std::uint8_t*>(name.data()) + i, length});
     if (!code || *code < 0xA0) return false;
     i += length;
   }

@@ -104,7 +104,7 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
       {"A.CSV", "A.CSV"},         {"missing.csv", "missing.csv"},
       {"B.CSV", "B.CSV"},         {"ROW.CSV", "ROW.CSV"},
       {"C.CSV", "C.CSV"},         {"sub/A.CSV", "sub/A.CSV"},
-      {"tab\tname", "tab\tname"},  {"fifo", "fifo"},
+      {"tab\tname", "tab\tname"}, {"fifo", "fifo"},
       {"map.tif", "map.tif"},
   };
   std::FILE* out = std::tmpfile();

@@ -25,10 +25,10 @@ TEST(LoadHint, FileKindsGiveTheirLine) {
       {"DSAA\r\n3 3\r\n", "this file looks like a Surfer ASCII grid" + convert},
       {"ncols 4\nnrows 3\n", "this file looks like an ESRI ASCII grid" + convert},
       {"  NCOLS\t4\r\n", "this file looks like an ESRI ASCII grid" + convert},
-      {"x,y,z\r\n1,2,3\r\n", "this file looks like a table whose first line names its columns" +
-                                 convert},
-      {"\"row\";\"col\"\n", "this file looks like a table whose first line names its columns" +
-                                convert},
+      {"x,y,z\r\n1,2,3\r\n",
+       "this file looks like a table whose first line names its columns" + convert},
+      {"\"row\";\"col\"\n",
+       "this file looks like a table whose first line names its columns" + convert},
       {"3,3,4,0,0,0\n1,2,3\n",
        "the lines of this file end in LF alone, which joins the numbers around it; grid files "
        "end lines in CR LF: gridlevs --convert=F NEW.CSV writes one"},
@@ -37,8 +37,8 @@ TEST(LoadHint, FileKindsGiveTheirLine) {
 }
 
 TEST(LoadHint, GridFilesAndOtherTextGiveNone) {
-  for (std::string_view start : {"3,3,4,0,0,0\r\n1,2\r\n", "", "hello", "ncolsx 4\r\n",
-                                 "name only\r\n", "3,3,4,0,0,0"}) {
+  for (std::string_view start :
+       {"3,3,4,0,0,0\r\n1,2\r\n", "", "hello", "ncolsx 4\r\n", "name only\r\n", "3,3,4,0,0,0"}) {
     EXPECT_EQ(hintFor(start), std::nullopt) << start;
   }
 }

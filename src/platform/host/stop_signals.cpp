@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <utility>
 
 namespace gridlevs {
 namespace {
@@ -27,8 +28,12 @@ StopSignals::StopSignals() {
   sigemptyset(&action.sa_mask);
   // The handler is set back to the default once it has run: a second signal ends the process.
   action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, &previousInt);
-  sigaction(SIGTERM, &action, &previousTerm);
+  // A signal the program was started with ignored (a background job of a shell without job
+  // control, nohup) stays ignored.
+  for (auto [signal, previous] : {std::pair{SIGINT, &previousInt}, {SIGTERM, &previousTerm}}) {
+    sigaction(signal, nullptr, previous);
+    if (previous->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  }
 }
 
 StopSignals::~StopSignals() {

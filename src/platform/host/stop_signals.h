@@ -1,6 +1,6 @@
 // INT and TERM as a request to stop, for work that ends cleanly instead of being cut short
 // (a batch): while a StopSignals lives, the first of them is noted rather than ending the
-// process, and a second one ends it as usual.
+// process, and a second one ends it as usual. A signal ignored at start stays ignored.
 #pragma once
 
 namespace gridlevs {
