@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -70,7 +71,8 @@ std::size_t runOnWorkers(std::size_t count, const std::function<void(std::size_t
         const std::lock_guard lock(mutex);
         if (--running == 0) finished.notify_all();
       });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
+      // std::system_error from the system, or std::bad_alloc for the thread's own state.
       {
         const std::lock_guard lock(mutex);
         --running;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "base/run_time_error.h"
@@ -247,8 +248,13 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
   auto work = [&](std::size_t) {
     for (std::size_t i; (i = next++) < files.size();) {
       if (paths[i].empty()) continue;
-      BatchOutcome outcome = stopped() ? BatchOutcome{Kind::kNotDrawn, ""}
-                                       : renderBatchFile(files[i], paths[i], parts);
+      BatchOutcome outcome{Kind::kNotDrawn, ""};
+      try {
+        if (!stopped()) outcome = renderBatchFile(files[i], paths[i], parts);
+      } catch (const std::bad_alloc&) {
+        // Memory for the run's own screen and picture, before the frame that reports it.
+        outcome = {Kind::kFailed, "not enough memory to draw it"};
+      }
       const std::lock_guard lock(guard);
       outcomes[i] = std::move(outcome);
     }

@@ -68,15 +68,22 @@ for signal in INT TERM; do
   expect_eq "$signal: left" "TEST.png" "$(ls -A D)"
 done
 
-# No thread can be started (a tiny address space): the batch draws every file on its own
-# thread. A sanitizer's shadow memory needs terabytes of address space, so not there.
+# Threads refused by a small address space (six runs at once do not fit): the batch still
+# finishes with one line per file and the summary; what does not fit says so. A sanitizer's
+# shadow memory needs terabytes of address space, so not there.
 if [ "$SANITIZED" = 0 ]; then
-  rm -rf D
-  out=$(bash -c 'ulimit -v 40000; GRIDLEVS_THREADS=6 "$GRIDLEVS" --batch=D TEST.CSV SADDLE.CSV FIELD128.CSV' 2>err)
-  status=$?
-  expect_eq "no threads: status" 0 "$status"
-  expect_eq "no threads: stdout" $'TEST.CSV: D/TEST.png\nSADDLE.CSV: D/SADDLE.png\nFIELD128.CSV: D/FIELD128.png' "$out"
-  expect_eq "no threads: stderr" "3 drawn, 0 failed" "$(cat err)"
+  for i in 1 2 3 4 5 6; do cp TEST.CSV "T$i.CSV"; done
+  for limit in 30000 40000 50000; do
+    rm -rf D
+    bash -c "ulimit -v $limit; GRIDLEVS_THREADS=6 \"\$GRIDLEVS\" --batch=D T1.CSV T2.CSV T3.CSV T4.CSV T5.CSV T6.CSV" >out 2>err
+    status=$?
+    [ "$status" = 0 ] || [ "$status" = 1 ] || { echo "FAIL limit $limit: status $status"; cat err; fail=1; }
+    drawn=$(grep -c '^T[1-6].CSV: D/T[1-6].png$' out)
+    refused=$(grep -c -E '^T[1-6].CSV: (not enough memory to draw it|picture not written: .*|Out of memory in module GRIDLEVS at address .*)$' err)
+    expect_eq "limit $limit: lines" 6 "$((drawn + refused))"
+    expect_eq "limit $limit: summary" "$drawn drawn, $refused failed" "$(tail -n 1 err)"
+    expect_eq "limit $limit: pictures" "$drawn" "$(ls D | wc -l)"
+  done
 fi
 
 exit $fail
