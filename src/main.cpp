@@ -8,18 +8,18 @@
 
 #include "base/visible_text.h"
 #include "contour/contour_tracer.h"
-#include "display/console.h"
-#include "display/plot_surface.h"
 #include "display/screen_display.h"
 #include "files/file_table.h"
 #include "platform/gdal/loaded_raster.h"
 #include "platform/host/console_streams.h"
 #include "platform/host/cp437.h"
+#include "platform/host/folders.h"
 #include "platform/host/picture_output.h"
 #include "platform/host/posix_host_files.h"
 #include "platform/host/process_start.h"
 #include "platform/host/processors.h"
 #include "platform/host/snapshot_writer.h"
+#include "platform/host/stop_signals.h"
 #include "platform/host/stream_screen.h"
 #include "platform/present/console_devices.h"
 #include "platform/present/presenter_choice.h"
@@ -29,7 +29,8 @@
 #include "session/convert.h"
 #include "session/frame.h"
 #include "session/grid_dump.h"
-#include "session/plot_cycle.h"
+#include "session/load_hint.h"
+#include "session/program_run.h"
 #include "session/startup_dialogue.h"
 #include "session/typed_answers.h"
 
@@ -39,6 +40,16 @@
 
 namespace gridlevs {
 namespace {
+
+// The hint for a file that failed to load, if it has one, on standard error; the file is
+// looked at only when it is a regular file, so that this never waits.
+void printLoadHint(const std::string& typedName) {
+  PosixHostFiles regularFiles;
+  regularFiles.setRegularFilesOnly(true);
+  const std::optional<std::string> hint =
+      loadFailureHint(typedName, hostPathFor(typedName), regularFiles);
+  if (hint) std::fprintf(stderr, "gridlevs: %s\n", hint->c_str());
+}
 
 int runInteractive(const CommandLine& line) {
   const ConsoleStreams streams = detectConsoleStreams();
@@ -68,33 +79,28 @@ int runInteractive(const CommandLine& line) {
     typedFirst = std::make_unique<TypedAnswers>(
         std::vector<std::string>{cp437NameFromHost(*line.firstAnswer)}, &keyboard);
   }
-  Console console(screen, typedFirst ? *typedFirst : keyboard, devices.transcript());
-  PlotSurface surface(screen);
-  screen.addModeListener([&] {
-    surface.resetSurface();
-    console.modeChanged();
-  });
   PosixHostFiles hostFiles;
-  // A file that takes long to open or read (a FIFO without a writer, an endless device) can be
-  // left with two break keys, and the typed name is on the screen meanwhile.
-  hostFiles.setWatch([&] {
-    devices.flushText();
-    console.watchForBreak();
+  const RunOutcome outcome = runProgram({
+      .screen = screen,
+      .keyboard = typedFirst ? *typedFirst : keyboard,
+      .transcript = devices.transcript(),
+      .files = hostFiles,
+      .attached = {streams.outputIsConsole, streams.inputIsConsole},
+      // A file that takes long to open or read (a FIFO without a writer, an endless device)
+      // can be left with two break keys, and the typed name is on the screen meanwhile.
+      .watchFiles =
+          [&](std::function<void()> watch) {
+            if (!watch) return hostFiles.setWatch({});
+            hostFiles.setWatch([&devices, watch] {
+              devices.flushText();
+              watch();
+            });
+          },
+      .keyWaitSkip = [&] { return presenter->closedByUser(); },
+      .endRun = [&] { devices.endRun(screen); },
   });
-  FileTable files(hostFiles);
-
-  Frame frame({streams.outputIsConsole, streams.inputIsConsole}, console,
-              typedFirst ? *typedFirst : keyboard);
-  frame.setKeyWaitSkip([&] { return presenter->closedByUser(); });
-  frame.addStartAction([&] { screen.saveStartupDisplay(); });
-  frame.addErrorAction([&] { console.abandonInput(); });
-  frame.addFileClosingAction([&] { files.closeAll(); });
-  frame.addEndAction([&] { devices.endRun(screen); });
-  const int status = frame.run([&] {
-    const Grid grid = runStartupDialogue(console, files);
-    runPlotCycle(
-        grid, [&] { screen.enterPlotMode(); }, surface, console);
-  });
+  // What to do with a file that failed to load, now that the terminal is given back.
+  if (outcome.failedLoad) printLoadHint(*outcome.failedLoad);
   // Why no window opened where one was asked for, now that the terminal is restored (the
   // window's libraries were kept quiet while it was tried).
   if (line.screen == ScreenMode::kWindow) {
@@ -105,7 +111,7 @@ int runInteractive(const CommandLine& line) {
   }
   writeNoteAfterRun(*presenter);
   if (snapshot && snapshot->reportFailure()) return 1;
-  return status;
+  return outcome.status;
 }
 
 int runBatchCommand(const CommandLine& line) {
@@ -113,15 +119,22 @@ int runBatchCommand(const CommandLine& line) {
   for (const std::string& given : line.files) {
     files.push_back({given, cp437NameFromHost(given)});
   }
+  // Only regular files are read, so that no file can keep the batch waiting.
   PosixHostFiles hostFiles;
-  BatchParts parts{hostFiles, [] { return std::make_unique<StreamScreen>(); },
-                   [](const Raster& raster, const std::string& path) {
-                     SnapshotWriter writer(path);
-                     writer.present(raster, {0, Raster::kHeight});
-                     const std::string failure = writer.takeFailure();
-                     return failure.empty() ? failure : "picture not written: " + failure;
-                   },
-                   static_cast<unsigned>(workThreadsFromEnvironment())};
+  hostFiles.setRegularFilesOnly(true);
+  const StopSignals signals;
+  BatchParts parts{.host = hostFiles,
+                   .makeTextScreen = [] { return std::make_unique<StreamScreen>(); },
+                   .writePicture =
+                       [](const Raster& raster, const std::string& path) {
+                         SnapshotWriter writer(path);
+                         writer.present(raster, {0, Raster::kHeight});
+                         const std::string failure = writer.takeFailure();
+                         return failure.empty() ? failure : "picture not written: " + failure;
+                       },
+                   .workers = static_cast<unsigned>(workThreadsFromEnvironment()),
+                   .makeFolder = makeFolders,
+                   .stopStatus = &StopSignals::status};
   if (recordFor(line.picture)) {
     parts.makeObserver = [&line]() -> std::unique_ptr<DrawingObserver> {
       return recordFor(line.picture);
@@ -200,7 +213,10 @@ int main(int argc, char** argv) {
       // The name comes from the command line in the host's encoding; the file table takes the
       // code page 437 bytes a user would have typed. "-" is standard input.
       const std::string name = line.dumpFile == "-" ? "/dev/stdin" : line.dumpFile;
-      return runDump(cp437NameFromHost(name), hostFiles, stdout, stderr);
+      PosixHostFiles regularFiles;
+      regularFiles.setRegularFilesOnly(true);
+      const std::string typed = cp437NameFromHost(name);
+      return runDump({typed, line.dumpFile, hostFiles, regularFiles}, stdout, stderr);
     }
     case ProgramAction::kBatch:
       return runBatchCommand(line);

@@ -5,19 +5,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
-#include "display/console.h"
-#include "display/plot_surface.h"
 #include "display/screen_display.h"
-#include "files/file_table.h"
 #include "platform/host/posix_host_files.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_text_screen.h"
-#include "session/frame.h"
-#include "session/plot_cycle.h"
-#include "session/startup_dialogue.h"
+#include "session/load_hint.h"
+#include "session/program_run.h"
 
 namespace gridlevs {
 namespace {
@@ -55,33 +54,26 @@ int runPage() {
   theKeyboard = &keyboard;
   theTextScreen = &textScreen;
 
-  Console console(screen, keyboard, nullptr);
-  PlotSurface surface(screen);
-  screen.addModeListener([&] {
-    surface.resetSurface();
-    console.modeChanged();
-  });
   PosixHostFiles hostFiles;
-  hostFiles.setWatch([&] { console.watchForBreak(); });
-  FileTable files(hostFiles);
-
-  Frame frame({true, true}, console, keyboard);
-  frame.setPause([] { page::pause(150); });
-  frame.addStartAction([&] { screen.saveStartupDisplay(); });
-  frame.addErrorAction([&] { console.abandonInput(); });
-  frame.addFileClosingAction([&] { files.closeAll(); });
-  frame.addEndAction([&] {
-    // The text screen is not shown again: the page shows the run's final screen.
-    if (screen.displayUsed()) screen.restoreStartupDisplay();
-  });
-  const int status = frame.run([&] {
-    const Grid grid = runStartupDialogue(console, files);
-    runPlotCycle(
-        grid, [&] { screen.enterPlotMode(); }, surface, console);
-  });
+  const RunOutcome outcome =
+      runProgram({.screen = screen,
+                  .keyboard = keyboard,
+                  .files = hostFiles,
+                  .attached = {true, true},
+                  .watchFiles = [&](std::function<void()> watch) { hostFiles.setWatch(watch); },
+                  .pause = [] { page::pause(150); }});
+  // The text screen is not shown again: the page shows the run's final screen, and the hint
+  // for a file that failed to load below it.
+  if (outcome.failedLoad) {
+    PosixHostFiles regularFiles;
+    regularFiles.setRegularFilesOnly(true);
+    const std::optional<std::string> hint =
+        loadFailureHint(*outcome.failedLoad, hostPathFor(*outcome.failedLoad), regularFiles);
+    if (hint) page::showHint(*hint);
+  }
   theKeyboard = nullptr;
   theTextScreen = nullptr;
-  return status;
+  return outcome.status;
 }
 
 }  // namespace

@@ -8,18 +8,15 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <limits>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "base/run_time_error.h"
+#include "base/worker_pool.h"
 #include "contour/cell_places.h"
 #include "contour/level_chunks.h"
 #include "contour/tracer_formulas.h"
@@ -291,9 +288,6 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   std::atomic<std::size_t> nextStretch{0};
   std::atomic<bool> stop{false};
   std::atomic<bool> failed{false};
-  std::mutex mutex;
-  std::condition_variable finished;
-  int running = plan.threads;
   const auto work = [&](std::size_t worker) {
     try {
       MaskPen& pen = pens[worker].emplace(surface);
@@ -307,47 +301,18 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
       failed = true;
       stop = true;
     }
-    const std::lock_guard lock(mutex);
-    if (--running == 0) finished.notify_all();
   };
-  std::vector<std::thread> threads;
-  threads.reserve(pens.size());
-  for (std::size_t worker = 0; worker < pens.size(); ++worker) {
+  // The calling thread polls at once, then every few milliseconds, until the workers are done;
+  // a break stops them, and is raised once they have.
+  runOnWorkers(pens.size(), work, [&] {
+    if (!poll_) return;
     try {
-      threads.emplace_back(work, worker);
-    } catch (const std::system_error&) {
-      // No thread to be had (a memory or process limit): this thread takes a worker's part
-      // and the workers not started are not waited for.
-      {
-        const std::lock_guard lock(mutex);
-        running -= static_cast<int>(pens.size() - worker - 1);
-      }
-      work(worker);
-      break;
+      poll_();
+    } catch (...) {
+      stop = true;
+      throw;
     }
-  }
-  std::exception_ptr pollError;
-  {
-    std::unique_lock lock(mutex);
-    // The calling thread polls at once, then each time it wakes, until the workers (who count
-    // `running` down under the lock) are done.
-    while (true) {
-      if (poll_ && !pollError) {
-        lock.unlock();
-        try {
-          poll_();
-        } catch (...) {
-          pollError = std::current_exception();
-          stop = true;
-        }
-        lock.lock();
-      }
-      if (running == 0) break;
-      finished.wait_for(lock, std::chrono::milliseconds(5));
-    }
-  }
-  for (std::thread& thread : threads) thread.join();
-  if (pollError) std::rethrow_exception(pollError);
+  });
   if (failed) {
     traceIntoOneMask(layout, surface);
     return;

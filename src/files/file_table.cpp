@@ -90,6 +90,7 @@ int openError(OpenRefusal refusal) {
     case OpenRefusal::kSharingViolation:
       return errors::kPermissionDenied;
     case OpenRefusal::kIsDirectory:
+    case OpenRefusal::kNotRegular:
       return errors::kPathFileAccessError;
     case OpenRefusal::kNameTooLong:
       return errors::kBadFileName;

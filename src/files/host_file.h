@@ -22,6 +22,7 @@ enum class OpenRefusal {
   kNameTooLong,       // the path is longer than the host accepts
   kUnknownUnit,       // a device the host knows no driver for
   kDeviceFailure,     // an input/output failure of the medium
+  kNotRegular,        // not a regular file, where only regular files are opened
   kOther,             // any other refusal
 };
 

@@ -1,25 +1,24 @@
 #include "session/batch.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 
-#include "base/threads.h"
-#include "display/console.h"
+#include "base/run_time_error.h"
+#include "base/visible_text.h"
+#include "base/worker_pool.h"
 #include "display/drawing_observer.h"
-#include "display/plot_surface.h"
+#include "display/keyboard.h"
 #include "display/screen_display.h"
 #include "display/text_screen.h"
 #include "display/transcript.h"
-#include "files/file_table.h"
-#include "session/frame.h"
-#include "session/plot_cycle.h"
-#include "session/startup_dialogue.h"
+#include "files/host_file.h"
+#include "session/load_hint.h"
+#include "session/program_run.h"
 #include "session/typed_answers.h"
 
 namespace gridlevs {
@@ -65,6 +64,96 @@ class KeptText : public Transcript {
   std::string last_;
 };
 
+// The keys after the typed answers: none (the end of input), and a break as soon as the batch
+// is asked to stop, so that a run being drawn or read is abandoned at its next look.
+class StopKeys : public Keyboard {
+ public:
+  explicit StopKeys(const std::function<int()>& stopStatus) : stopStatus_(stopStatus) {}
+  Key readKey() override { return {KeyCode::kEndOfInput, 0}; }
+  bool keyWaiting() override { return true; }
+  void discardTypeAhead() override {}
+  void watchForBreak() override { check(); }
+  void check() const {
+    if (stopStatus_ && stopStatus_() != 0) throw BreakRequest{};
+  }
+
+ private:
+  const std::function<int()>& stopStatus_;
+};
+
+// The batch's files for one run: every open and every read looks for a stop first, and a file
+// refused for not being a regular file is noted.
+class RunFiles : public HostFiles {
+ public:
+  RunFiles(HostFiles& host, const StopKeys& stop) : host_(host), stop_(stop) {}
+  OpenResult openForReading(std::string_view name) override {
+    stop_.check();
+    OpenResult opened = host_.openForReading(name);
+    if (opened.refusal == OpenRefusal::kNotRegular) notRegular_ = true;
+    if (opened.file) opened.file = std::make_unique<File>(std::move(opened.file), stop_);
+    return opened;
+  }
+  bool refusedNotRegular() const { return notRegular_; }
+
+ private:
+  class File : public HostFile {
+   public:
+    File(std::unique_ptr<HostFile> file, const StopKeys& stop)
+        : file_(std::move(file)), stop_(stop) {}
+    HostFileKind kind() const override { return file_->kind(); }
+    ReadResult read(std::span<std::uint8_t> buffer) override {
+      stop_.check();
+      return file_->read(buffer);
+    }
+    ReadFailure close() override { return file_->close(); }
+
+   private:
+    std::unique_ptr<HostFile> file_;
+    const StopKeys& stop_;
+  };
+
+  HostFiles& host_;
+  const StopKeys& stop_;
+  bool notRegular_ = false;
+};
+
+// The result lines: a line that cannot be written is remembered, and nothing more is tried on
+// that stream.
+class Lines {
+ public:
+  Lines(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  void write(std::FILE* stream, const std::string& line) {
+    int& failure = stream == out_ ? outFailure_ : errFailure_;
+    if (failure != 0) return;
+    errno = 0;
+    const bool written = std::fprintf(stream, "%s\n", line.c_str()) >= 0;
+    if (!written || std::fflush(stream) != 0 || std::ferror(stream)) {
+      failure = errno != 0 ? errno : EIO;
+    }
+  }
+  void out(const std::string& line) { write(out_, line); }
+  void err(const std::string& line) { write(err_, line); }
+  // Says once on the error stream that the result lines were not all written; true when so.
+  bool reportFailure() {
+    if (outFailure_ == 0 && errFailure_ == 0) return false;
+    if (outFailure_ != 0) {
+      err(std::string("gridlevs: cannot write standard output: ") + std::strerror(outFailure_));
+    }
+    return true;
+  }
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+  int outFailure_ = 0;
+  int errFailure_ = 0;
+};
+
+std::string pathIn(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
 }  // namespace
 
 std::string pictureName(const std::string& given, const std::string& extension) {
@@ -77,8 +166,9 @@ std::string pictureName(const std::string& given, const std::string& extension) 
 
 BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePath,
                              BatchParts& parts) {
-  // The wiring of an interactive run with redirected streams and no view, as a user answering
-  // the name and then E.
+  using Kind = BatchOutcome::Kind;
+  // An interactive run with redirected streams and no view, as a user answering the name and
+  // then E.
   const std::unique_ptr<TextScreen> textScreen = parts.makeTextScreen();
   NoView view;
   LastPicture last;
@@ -86,47 +176,46 @@ BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePa
   const std::unique_ptr<DrawingObserver> drawn =
       parts.makeObserver ? parts.makeObserver() : nullptr;
   screen.setDrawingObserver(drawn.get());
-  TypedAnswers keys({file.answer, "E"}, nullptr);
+  StopKeys stop(parts.stopStatus);
+  TypedAnswers keys({file.answer, "E"}, &stop);
   KeptText text;
-  Console console(screen, keys, &text);
-  PlotSurface surface(screen);
-  screen.addModeListener([&] {
-    surface.resetSurface();
-    console.modeChanged();
-  });
-  FileTable files(parts.host);
+  RunFiles files(parts.host, stop);
+  const RunOutcome run = runProgram({.screen = screen,
+                                     .keyboard = keys,
+                                     .transcript = &text,
+                                     .files = files,
+                                     .attached = {false, false},
+                                     .pause = [] {}});
 
-  Frame frame({false, false}, console, keys);
-  frame.setPause([] {});
-  frame.addStartAction([&] { screen.saveStartupDisplay(); });
-  frame.addErrorAction([&] { console.abandonInput(); });
-  frame.addFileClosingAction([&] { files.closeAll(); });
-  frame.addEndAction([&] {
-    if (screen.displayUsed()) screen.restoreStartupDisplay();
-  });
-  frame.run([&] {
-    const Grid grid = runStartupDialogue(console, files);
-    runPlotCycle(
-        grid, [&] { screen.enterPlotMode(); }, surface, console);
-  });
-
-  if (frame.reason() != EndReason::kNormal) return {false, text.lastLine()};
-  if (!last.picture()) return {false, "no picture was drawn"};
+  if (run.reason == EndReason::kBreak) return {Kind::kNotDrawn, "stopped before it was drawn"};
+  if (files.refusedNotRegular()) return {Kind::kFailed, "not a regular file"};
+  if (run.reason != EndReason::kNormal) {
+    std::string line = text.lastLine();
+    if (run.failedLoad) {
+      const std::optional<std::string> hint =
+          loadFailureHint(*run.failedLoad, file.given, parts.host);
+      if (hint) line += "; " + *hint;
+    }
+    return {Kind::kFailed, line};
+  }
+  if (!last.picture()) return {Kind::kFailed, "no picture was drawn"};
   const std::string failure = drawn
                                   ? parts.writeObservedPicture(*last.picture(), *drawn, picturePath)
                                   : parts.writePicture(*last.picture(), picturePath);
-  if (!failure.empty()) return {false, failure};
-  return {true, picturePath};
+  if (!failure.empty()) return {Kind::kFailed, failure};
+  return {Kind::kDrawn, picturePath};
 }
 
 int runBatch(const std::string& folder, const std::vector<BatchFile>& files, BatchParts& parts,
              std::FILE* out, std::FILE* err) {
-  std::error_code failed;
-  std::filesystem::create_directories(folder, failed);
-  if (failed) {
-    std::fprintf(err, "gridlevs: cannot make the folder %s: %s\n", folder.c_str(),
-                 failed.message().c_str());
-    return 1;
+  using Kind = BatchOutcome::Kind;
+  Lines lines(out, err);
+  if (parts.makeFolder) {
+    const std::string failure = parts.makeFolder(folder);
+    if (!failure.empty()) {
+      lines.err("gridlevs: cannot make the folder " + visibleText(folder) + ": " + failure);
+      return 1;
+    }
   }
 
   // Each picture's path; a name that a file before it already took is refused, so that no
@@ -137,55 +226,80 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string name = pictureName(files[i].given, parts.pictureExtension);
     if (!typeableAnswer(files[i].answer)) {
-      outcomes[i] = BatchOutcome{false, "the name holds a control character: it cannot be typed"};
+      outcomes[i] = {Kind::kFailed, "the name holds a control character: it cannot be typed"};
       continue;
     }
     if (name.empty()) {
-      outcomes[i] = BatchOutcome{false, "no picture name can be made from this file name"};
+      outcomes[i] = {Kind::kFailed, "no picture name can be made from this file name"};
       continue;
     }
     const auto [place, fresh] = taken.emplace(name, files[i].given);
     if (!fresh) {
-      outcomes[i] = BatchOutcome{false, "its picture " + name + " is " + place->second + "'s"};
+      outcomes[i] = {Kind::kFailed, "skipped: " + visibleText(name) + " is already " +
+                                        visibleText(place->second) + "'s picture"};
       continue;
     }
-    paths[i] = (std::filesystem::path(folder) / name).string();
+    paths[i] = pathIn(folder, name);
   }
 
+  const auto stopped = [&] { return parts.stopStatus && parts.stopStatus() != 0; };
   std::mutex guard;
-  std::condition_variable finished;
   std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) {
+  auto work = [&](std::size_t) {
+    for (std::size_t i; (i = next++) < files.size();) {
       if (paths[i].empty()) continue;
-      BatchOutcome outcome = renderBatchFile(files[i], paths[i], parts);
+      BatchOutcome outcome{Kind::kNotDrawn, ""};
+      try {
+        if (!stopped()) outcome = renderBatchFile(files[i], paths[i], parts);
+      } catch (const std::bad_alloc&) {
+        // Memory for the run's own screen and picture, before the frame that reports it.
+        outcome = {Kind::kFailed, "not enough memory to draw it"};
+      }
       const std::lock_guard lock(guard);
       outcomes[i] = std::move(outcome);
-      finished.notify_one();
     }
   };
-  const unsigned workers = std::max(1u, std::min<unsigned>(parts.workers, files.size()));
-  std::vector<std::thread> threads;
-  if (kHasThreads) {
-    for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
-  } else {
-    work();
-  }
 
   // The lines in the order of the files, each as soon as it and those before it are done.
-  int status = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::unique_lock lock(guard);
-    finished.wait(lock, [&] { return outcomes[i].has_value(); });
-    const BatchOutcome outcome = *outcomes[i];
-    lock.unlock();
-    std::FILE* stream = outcome.written ? out : err;
-    std::fprintf(stream, "%s: %s\n", files[i].given.c_str(), outcome.line.c_str());
-    std::fflush(stream);
-    if (!outcome.written) status = 1;
-  }
-  for (std::thread& thread : threads) thread.join();
-  return status;
+  std::size_t printed = 0;
+  int drawn = 0;
+  int failed = 0;
+  int notDrawn = 0;
+  const auto printReady = [&] {
+    for (;; ++printed) {
+      std::optional<BatchOutcome> outcome;
+      {
+        const std::lock_guard lock(guard);
+        if (printed == files.size() || !outcomes[printed]) return;
+        outcome = outcomes[printed];
+      }
+      const std::string line = visibleText(files[printed].given) + ": " + outcome->line;
+      switch (outcome->kind) {
+        case Kind::kDrawn:
+          ++drawn;
+          lines.out(line);
+          break;
+        case Kind::kFailed:
+          ++failed;
+          lines.err(line);
+          break;
+        case Kind::kNotDrawn:
+          ++notDrawn;
+          break;
+      }
+    }
+  };
+  const std::size_t workers =
+      std::max<std::size_t>(1, std::min<std::size_t>(parts.workers, files.size()));
+  runOnWorkers(workers, work, printReady, std::chrono::milliseconds(20));
+  printReady();
+
+  std::string summary = std::to_string(drawn) + " drawn, " + std::to_string(failed) + " failed";
+  if (notDrawn > 0) summary += ", " + std::to_string(notDrawn) + " not drawn (stopped)";
+  lines.err(summary);
+  const bool linesLost = lines.reportFailure();
+  if (const int status = parts.stopStatus ? parts.stopStatus() : 0; status != 0) return status;
+  return failed > 0 || linesLost ? 1 : 0;
 }
 
 }  // namespace gridlevs

@@ -21,12 +21,14 @@ struct BatchFile {
 };
 
 struct BatchParts {
-  // Opens the grid files; used by every run at once.
+  // Opens the grid files; used by every run at once. It opens regular files only (anything
+  // else is refused as kNotRegular) and never waits.
   HostFiles& host;
   // A text screen that shows nothing, one per run.
-  std::function<std::unique_ptr<TextScreen>()> makeTextScreen;
-  // Writes `raster` as a PNG file at `path`; returns why it failed, empty when written.
-  std::function<std::string(const Raster& raster, const std::string& path)> writePicture;
+  std::function<std::unique_ptr<TextScreen>()> makeTextScreen = {};
+  // Writes `raster` as a PNG file at `path`, whole or not at all; returns why it failed, empty
+  // when written.
+  std::function<std::string(const Raster& raster, const std::string& path)> writePicture = {};
   // How many runs at once.
   unsigned workers = 1;
   // Optional, for pictures that need more than the last picture's pixels: one observer per run,
@@ -36,11 +38,19 @@ struct BatchParts {
       writeObservedPicture = nullptr;
   // The pictures' extension.
   std::string pictureExtension = ".png";
+  // Makes the folder (and the folders above it) when missing; returns why it cannot be made,
+  // empty when it is there.
+  std::function<std::string(const std::string& folder)> makeFolder = {};
+  // Whether the batch is asked to stop (INT or TERM): 0 when not, else the exit status it ends
+  // in. Asked often, from every run at once.
+  std::function<int()> stopStatus = {};
 };
 
-// What one run ended in: the picture's path, or the reason there is none (the error report).
+// What one run ended in: the picture's path, or the reason there is none (the error report,
+// with the hint for a file that looks like another format after it).
 struct BatchOutcome {
-  bool written = false;
+  enum class Kind { kDrawn, kFailed, kNotDrawn };  // kNotDrawn: stopped before it was done
+  Kind kind = Kind::kFailed;
   std::string line;
 };
 
@@ -53,9 +63,12 @@ std::string pictureName(const std::string& given, const std::string& extension =
 BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePath,
                              BatchParts& parts);
 
-// Draws every file into `folder` (made when missing), `parts.workers` at a time; writes one line
-// per file in the order given, "FILE: PICTURE" on `out` or "FILE: REPORT" on `err`. Returns 1
-// when any file failed, else 0.
+// Draws every file into `folder`, `parts.workers` at a time; writes one line per file in the
+// order given, each as soon as it and every file before it are done: "FILE: PICTURE" on `out`
+// or "FILE: REPORT" on `err`; then the summary ("12 drawn, 2 failed") on `err`. Asked to stop,
+// it starts no more files, abandons the ones being drawn, and writes the lines of those that
+// were done. Returns the stop's status when stopped, else 1 when any file failed or a line
+// could not be written, else 0.
 int runBatch(const std::string& folder, const std::vector<BatchFile>& files, BatchParts& parts,
              std::FILE* out, std::FILE* err);
 

@@ -1,15 +1,14 @@
 #include "session/grid_dump.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/run_time_error.h"
 #include "files/file_table.h"
-#include "files/host_file.h"
 #include "grid/grid.h"
 #include "session/frame.h"
+#include "session/load_hint.h"
 #include "session/startup_dialogue.h"
 
 namespace gridlevs {
@@ -20,20 +19,6 @@ void appendValue(std::string& out, float value, bool first) {
   const int length = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
   if (!first) out += ' ';
   out.append(text, static_cast<std::size_t>(length));
-}
-
-// Whether the start of the file has line feeds and no carriage return: lines ended the way
-// this program does not read them.
-bool endsLinesInLineFeedsOnly(std::string_view name, HostFiles& host) {
-  OpenResult opened = host.openForReading(name);
-  if (!opened.file) return false;
-  std::array<std::uint8_t, 65536> buffer{};
-  const ReadResult read = opened.file->read(buffer);
-  opened.file->close();
-  if (read.failure != ReadFailure::kNone) return false;
-  const auto start = buffer.begin();
-  const auto end = start + static_cast<std::ptrdiff_t>(read.count);
-  return std::find(start, end, '\n') != end && std::find(start, end, '\r') == end;
 }
 
 }  // namespace
@@ -55,19 +40,16 @@ std::string formatGrid(const Grid& grid) {
   return out;
 }
 
-int runDump(std::string_view name, HostFiles& host, std::FILE* out, std::FILE* err) {
+int runDump(const DumpFiles& dump, std::FILE* out, std::FILE* err) {
   std::string text;
   try {
-    FileTable files(host);
-    text = formatGrid(loadGridFile(name, files));
+    FileTable files(dump.host);
+    text = formatGrid(loadGridFile(dump.name, files));
   } catch (const RunTimeError& error) {
     std::fprintf(err, "%s\n", reportLine(error).c_str());
-    if (endsLinesInLineFeedsOnly(name, host)) {
-      std::fprintf(err,
-                   "gridlevs: the lines of this file end in LF alone, which joins the numbers "
-                   "around it; grid files end lines in CR LF: gridlevs --convert=FILE NEW.CSV "
-                   "writes one\n");
-    }
+    const std::optional<std::string> hint =
+        loadFailureHint(dump.name, dump.shownName, dump.hintFiles);
+    if (hint) std::fprintf(err, "gridlevs: %s\n", hint->c_str());
     return 1;
   }
   return writeWhole(text, out, err);

@@ -15,9 +15,16 @@ class Grid;
 // the values of columns 0 ... column bound; each value "%.9g", one blank between.
 std::string formatGrid(const Grid& grid);
 
-// Loads `name` (code page 437 bytes, as if typed at the prompt) and writes the dump to `out`;
-// returns 0. On a RunTimeError writes the report line to `err`, nothing to `out`, and returns 1.
-int runDump(std::string_view name, HostFiles& host, std::FILE* out, std::FILE* err);
+struct DumpFiles {
+  std::string_view name;       // code page 437 bytes, as if typed at the prompt
+  std::string_view shownName;  // the name in the host's encoding, for the hint
+  HostFiles& host;             // where the grid is read
+  HostFiles& hintFiles;        // where a failed file is looked at again: regular files only
+};
+
+// Loads `dump.name` and writes the dump to `out`; returns 0. On a RunTimeError writes the
+// report line to `err`, then the load hint when there is one, nothing to `out`, and returns 1.
+int runDump(const DumpFiles& dump, std::FILE* out, std::FILE* err);
 
 // Writes `text` to `out` and flushes it; returns 0. When the write or the flush fails (a full
 // disk, a closed stream, a file size limit), reports why on `err` and returns 1.

@@ -18,9 +18,10 @@ Grid loadGridFile(std::string_view name, FileTable& files) {
   return grid;
 }
 
-Grid runStartupDialogue(Console& console, FileTable& files) {
+Grid runStartupDialogue(Console& console, FileTable& files, std::string* loadedName) {
   console.printLine(kBanner);
   const std::string name = console.readPromptedLine(kFileNamePrompt);
+  if (loadedName != nullptr) *loadedName = name;
   return loadGridFile(name, files);
 }
 

@@ -2,6 +2,7 @@
 // and closed again.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "grid/grid.h"
@@ -15,8 +16,9 @@ inline constexpr std::string_view kBanner = "SAMPLE DATA IS ' TEST.CSV ' ";
 inline constexpr std::string_view kFileNamePrompt = "ENTER FILE NAME ";
 
 // Prints the banner, reads the name, loads the grid from it as the first free file number and
-// closes the file. Every failure is a RunTimeError.
-Grid runStartupDialogue(Console& console, FileTable& files);
+// closes the file. Every failure is a RunTimeError. `loadedName`, when given, receives the
+// answer before the file is opened, so that a failed load can be told apart.
+Grid runStartupDialogue(Console& console, FileTable& files, std::string* loadedName = nullptr);
 
 // Opens `name` as the first free file number, loads the grid and closes the file: the part of
 // the dialogue after the answer, shared with the dump.

@@ -30,7 +30,8 @@ expect_eq "first answer refused" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NA
 # Batch: three good files and a missing one.
 out=$("$GRIDLEVS" --batch=pictures TEST.CSV SADDLE.CSV nofile.csv ./FIELD128.CSV 2>err; echo "|$?")
 expect_eq "batch stdout" $'TEST.CSV: pictures/TEST.png\nSADDLE.CSV: pictures/SADDLE.png\n./FIELD128.CSV: pictures/FIELD128.png\n|1' "$out"
-expect_eq "batch stderr" "nofile.csv: File not found in module GRIDLEVS at address HHHH:HHHH" "$(mask <err)"
+expect_eq "batch stderr" "nofile.csv: File not found in module GRIDLEVS at address HHHH:HHHH
+3 drawn, 1 failed" "$(mask <err)"
 [ ! -e pictures/nofile.png ] || { echo "FAIL: a picture for the missing file"; fail=1; }
 for name in TEST SADDLE FIELD128; do
   printf '%s.CSV\nE\n' "$name" | "$GRIDLEVS" --screen=none --snapshot="single-$name.png" >/dev/null
@@ -38,7 +39,7 @@ for name in TEST SADDLE FIELD128; do
     { echo "FAIL: the batch picture of $name is not the single run's"; fail=1; }
 done
 out=$("$GRIDLEVS" --batch pictures TEST.CSV SADDLE.CSV 2>&1; echo "|$?")
-expect_eq "batch all good" $'TEST.CSV: pictures/TEST.png\nSADDLE.CSV: pictures/SADDLE.png\n|0' "$out"
+expect_eq "batch all good" $'TEST.CSV: pictures/TEST.png\nSADDLE.CSV: pictures/SADDLE.png\n2 drawn, 0 failed\n|0' "$out"
 
 # --dump=- reads standard input.
 expect_eq "dump stdin" "$("$GRIDLEVS" --dump=TEST.CSV)" "$("$GRIDLEVS" --dump=- <TEST.CSV)"
@@ -47,7 +48,7 @@ expect_eq "dump stdin" "$("$GRIDLEVS" --dump=TEST.CSV)" "$("$GRIDLEVS" --dump=- 
 printf '3,4,5,1,0,0\n0,2,4,6\n1,2,3,4\n5,6,7,8\n' >lf.csv
 out=$("$GRIDLEVS" --dump=lf.csv 2>&1 | mask; echo "|${PIPESTATUS[0]}")
 expect_eq "LF hint" "Input past end of file in module GRIDLEVS at address HHHH:HHHH
-gridlevs: the lines of this file end in LF alone, which joins the numbers around it; grid files end lines in CR LF: gridlevs --convert=FILE NEW.CSV writes one
+gridlevs: the lines of this file end in LF alone, which joins the numbers around it; grid files end lines in CR LF: gridlevs --convert=lf.csv NEW.CSV writes one
 |1" "$out"
 # No hint for CR LF files, whatever their error.
 printf '3,4,5,1,0,0\r\n0,2\r\n' >short.csv

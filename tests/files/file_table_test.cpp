@@ -95,7 +95,7 @@ TEST(FileTableNames, HostRefusalsAreToldApart) {
       {OpenRefusal::kAccessDenied, 75}, {OpenRefusal::kSharingViolation, 70},
       {OpenRefusal::kIsDirectory, 75},  {OpenRefusal::kNameTooLong, 64},
       {OpenRefusal::kUnknownUnit, 68},  {OpenRefusal::kDeviceFailure, 57},
-      {OpenRefusal::kOther, 53},
+      {OpenRefusal::kOther, 53},        {OpenRefusal::kNotRegular, 75},
   };
   for (const auto& [refusal, error] : cases) {
     FakeHostFiles host;

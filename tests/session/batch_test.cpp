@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <regex>
 
 #include "display/raster.h"
 #include "support/fake_host_files.h"
@@ -14,6 +16,8 @@
 
 namespace gridlevs {
 namespace {
+
+using testing::FakeFileEntry;
 
 TEST(Batch, PictureNamesDropFoldersAndExtension) {
   const std::pair<std::string, std::string> cases[] = {
@@ -80,6 +84,10 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
   testing::FakeHostFiles host;
   for (const char* name : {"A.CSV", "B.CSV", "C.CSV", "sub/A.CSV"}) host.add(name, grid);
   host.add("ROW.CSV", "1,3,5,1,0,0\r\n1,2,3\r\n");  // one row: the layout divides by zero
+  FakeFileEntry fifo;
+  fifo.refusal = OpenRefusal::kNotRegular;
+  host.add("fifo", fifo);
+  host.add("map.tif", std::string("II*\0\x08\0\0\0", 8));
   LockedHost shared(host);
 
   std::mutex guard;
@@ -96,7 +104,8 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
       {"A.CSV", "A.CSV"},         {"missing.csv", "missing.csv"},
       {"B.CSV", "B.CSV"},         {"ROW.CSV", "ROW.CSV"},
       {"C.CSV", "C.CSV"},         {"sub/A.CSV", "sub/A.CSV"},
-      {"tab\tname", "tab\tname"},
+      {"tab\tname", "tab\tname"}, {"fifo", "fifo"},
+      {"map.tif", "map.tif"},
   };
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -109,12 +118,20 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
        start = end + 1) {
     lines.push_back(errors.substr(start, end - start));
   }
-  ASSERT_EQ(lines.size(), 5u) << errors;
+  ASSERT_EQ(lines.size(), 8u) << errors;
   EXPECT_TRUE(lines[0].starts_with("missing.csv: File not found in module GRIDLEVS at address "));
   EXPECT_TRUE(lines[1].starts_with("ROW.CSV: Division by zero in module GRIDLEVS at address "));
   EXPECT_EQ(lines[2], "C.CSV: disk full");
-  EXPECT_EQ(lines[3], "sub/A.CSV: its picture A.png is A.CSV's");
-  EXPECT_EQ(lines[4], "tab\tname: the name holds a control character: it cannot be typed");
+  EXPECT_EQ(lines[3], "sub/A.CSV: skipped: A.png is already A.CSV's picture");
+  EXPECT_EQ(lines[4], "tab^Iname: the name holds a control character: it cannot be typed");
+  EXPECT_EQ(lines[5], "fifo: not a regular file");
+  // The report as it stands, then the hint.
+  EXPECT_TRUE(std::regex_match(
+      lines[6], std::regex("map\\.tif: [A-Za-z ]+ in module GRIDLEVS at address [0-9A-F:]{9}; "
+                           "this file looks like a TIFF image, not a grid file: "
+                           "gridlevs --convert=map\\.tif NEW\\.CSV writes it as one")))
+      << lines[6];
+  EXPECT_EQ(lines[7], "2 drawn, 7 failed");
   std::fclose(out);
   std::fclose(err);
 
@@ -124,6 +141,35 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
   EXPECT_EQ(a.pixels, written.at(folder + "/B.png").pixels);
   EXPECT_NE(std::count(a.pixels.begin(), a.pixels.end(), 1), 0);  // contour lines
   EXPECT_NE(std::count(a.pixels.begin(), a.pixels.end(), 2), 0);  // the frame
+}
+
+// Asked to stop after the first picture: no file is started after it, the lines of what was done
+// are written, the summary counts the rest, and the status is the stop's.
+TEST(Batch, AStopEndsTheBatchWithTheLinesOfWhatWasDone) {
+  testing::FakeHostFiles host;
+  for (const char* name : {"A.CSV", "B.CSV", "C.CSV"}) {
+    host.add(name, "2,2,3,1,0,0\r\n1,2\r\n3,4\r\n");
+  }
+  std::atomic<int> written{0};
+  BatchParts parts{.host = host,
+                   .makeTextScreen = [] { return std::make_unique<testing::FakeTextScreen>(); },
+                   .writePicture =
+                       [&](const Raster&, const std::string&) {
+                         ++written;
+                         return std::string();
+                       },
+                   .workers = 1,
+                   .stopStatus = [&] { return written > 0 ? 143 : 0; }};
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(runBatch("maps", {{"A.CSV", "A.CSV"}, {"B.CSV", "B.CSV"}, {"C.CSV", "C.CSV"}}, parts,
+                     out, err),
+            143);
+  EXPECT_EQ(contentsOf(out), "A.CSV: maps/A.png\n");
+  EXPECT_EQ(contentsOf(err), "1 drawn, 0 failed, 2 not drawn (stopped)\n");
+  EXPECT_EQ(written, 1);
+  std::fclose(out);
+  std::fclose(err);
 }
 
 TEST(Batch, AllGoodFilesGiveStatusZero) {

@@ -140,9 +140,13 @@ std::string join(const std::string& directory, std::string_view name) {
   return directory + "/" + std::string(name);
 }
 
+// A descriptor for something that is not a regular file, where only those are opened.
+constexpr int kNotRegularFile = -2;
+
 // Opens without waiting (a FIFO opens at once even without a writer); the descriptor is made
-// blocking again once a FIFO has a writer that wrote or left.
-int openReadOnly(const std::string& path, const std::function<void()>& hook) {
+// blocking again once a FIFO has a writer that wrote or left. With `regularOnly`, anything but
+// a regular file is closed again at once and kNotRegularFile returned.
+int openReadOnly(const std::string& path, const std::function<void()>& hook, bool regularOnly) {
   int fd = -1;
   for (;;) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -150,6 +154,10 @@ int openReadOnly(const std::string& path, const std::function<void()>& hook) {
   }
   if (fd < 0) return fd;
   struct stat info;
+  if (regularOnly && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    return kNotRegularFile;
+  }
   if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
     try {
       waitForInput(fd, hook);
@@ -262,12 +270,13 @@ CaseLookup findIgnoringCase(const std::string& path) {
 OpenResult PosixHostFiles::openForReading(std::string_view name) {
   watch(watch_);
   std::string path = hostPathFor(name);
-  int fd = openReadOnly(path, watch_);
-  if (fd < 0 && errno == ENOENT) {
+  int fd = openReadOnly(path, watch_, regularOnly_);
+  if (fd == -1 && errno == ENOENT) {
     const CaseLookup lookup = findIgnoringCase(path);
     if (lookup.missing != OpenRefusal::kNone) return {nullptr, lookup.missing};
-    fd = openReadOnly(lookup.path, watch_);
+    fd = openReadOnly(lookup.path, watch_, regularOnly_);
   }
+  if (fd == kNotRegularFile) return {nullptr, OpenRefusal::kNotRegular};
   if (fd < 0) return {nullptr, refusalFor(errno)};
 
   struct stat info;

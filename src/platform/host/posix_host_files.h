@@ -22,8 +22,13 @@ class PosixHostFiles : public HostFiles {
   // wait. Nothing by default.
   void setWatch(std::function<void()> watch) { watch_ = std::move(watch); }
 
+  // Only regular files are opened: anything else (a FIFO, a device, a directory) is refused at
+  // once with kNotRegular, without waiting for it to give anything.
+  void setRegularFilesOnly(bool only) { regularOnly_ = only; }
+
  private:
   std::function<void()> watch_;
+  bool regularOnly_ = false;
 };
 
 // A host (UTF-8) name, such as a command-line argument, as the code page 437 bytes a user would

@@ -20,6 +20,7 @@ EM_ASYNC_JS(void, jsPause, (int milliseconds), {
 });
 EM_ASYNC_JS(void, jsWhileBusy, (int drawing), { await Module.page.busy(drawing !== 0); });
 EM_JS(void, jsFinished, (int status), { Module.page.finished(status); });
+EM_JS(void, jsShowHint, (const char* text), { Module.page.showHint(UTF8ToString(text)); });
 // clang-format on
 
 }  // namespace
@@ -46,6 +47,10 @@ void whileBusy(bool drawing) {
 
 void finished(int status) {
   jsFinished(status);
+}
+
+void showHint(const std::string& text) {
+  jsShowHint(text.c_str());
 }
 
 }  // namespace gridlevs::page

@@ -2,6 +2,8 @@
 // beep, wait until keys come, pause, say that the run ended. Only the page build has it.
 #pragma once
 
+#include <string>
+
 #include "display/presenter.h"
 #include "display/raster.h"
 
@@ -22,6 +24,8 @@ void pause(int milliseconds);
 // mode, drawing, so that keys (two breaks) reach it; the page shows which.
 void whileBusy(bool drawing);
 void finished(int status);
+// One line of advice shown below the screen until the next run starts.
+void showHint(const std::string& text);
 
 // Plot mode on the page: the 640 x 480 picture, the rows that changed, on the screen or as the
 // snapshot (which the display also gives the last picture of the run).

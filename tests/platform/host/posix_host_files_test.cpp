@@ -168,5 +168,20 @@ TEST_F(PosixHostFilesTest, FifosAndCharacterDevicesAreReadAsTheyCome) {
   disk.file->close();
 }
 
+// Only regular files, where the batch reads: a FIFO nobody writes, a device and a folder are
+// refused at once, without waiting; a regular file found ignoring case is read.
+TEST_F(PosixHostFilesTest, RegularFilesOnlyRefusesTheRestAtOnce) {
+  host_.setRegularFilesOnly(true);
+  const std::string fifo = path("PIPE.CSV");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(path("SUB"));
+  for (const std::string& name : {fifo, std::string("/dev/zero"), path("SUB")}) {
+    EXPECT_EQ(host_.openForReading(name).refusal, OpenRefusal::kNotRegular) << name;
+  }
+  EXPECT_EQ(host_.openForReading(path("MISSING")).refusal, OpenRefusal::kNotFound);
+  write("TEST.CSV", "1,2\r\n");
+  EXPECT_EQ(readAll(path("test.csv")), "1,2\r\n");
+}
+
 }  // namespace
 }  // namespace gridlevs

@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "display/console.h"
-#include "display/plot_surface.h"
 #include "display/screen_display.h"
-#include "files/file_table.h"
 #include "platform/host/stdin_keyboard.h"
 #include "platform/host/stream_screen.h"
-#include "session/plot_cycle.h"
-#include "session/startup_dialogue.h"
+#include "session/program_run.h"
 #include "support/fake_host_files.h"
 #include "support/fake_presenter.h"
 
@@ -56,18 +52,9 @@ class ScriptedRun {
       screen.beforeInput(ahead);
       if (ahead == InputAhead::kNone) onWait();
     });
-    Console console(screen, keyboard, nullptr);
-    PlotSurface surface(screen);
-    screen.addModeListener([&] {
-      surface.resetSurface();
-      console.modeChanged();
-    });
-    FileTable files(host_);
-    screen.saveStartupDisplay();
-    const Grid grid = runStartupDialogue(console, files);
-    runPlotCycle(
-        grid, [&] { screen.enterPlotMode(); }, surface, console);
-    screen.restoreStartupDisplay();
+    const RunOutcome outcome = runProgram(
+        {.screen = screen, .keyboard = keyboard, .files = host_, .attached = {false, false}});
+    EXPECT_EQ(outcome.reason, EndReason::kNormal);
     std::erase_if(snapshots, [](const std::string& call) { return call == "snapshot begin"; });
     return snapshots;
   }

@@ -286,7 +286,16 @@ const gridlevsPage = (() => {
     return btoa(binary);
   }
 
+  // A line of advice from the program (what to do with a file that failed to load), below the
+  // screen until the next run.
+  function showHint(text) {
+    const hint = document.getElementById('hint');
+    hint.textContent = text;
+    hint.hidden = text === '';
+  }
+
   async function run() {
+    showHint('');
     state.phase = 'loading';
     state.waiting = false;
     state.exitStatus = null;
@@ -295,7 +304,7 @@ const gridlevsPage = (() => {
     image = null;
     snapshot = null;
     const config = {
-      page: { showPicture, beep, keysArrived, busy, finished },
+      page: { showPicture, beep, keysArrived, busy, finished, showHint },
       noExitRuntime: false,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),

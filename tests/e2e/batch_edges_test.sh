@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A batch always finishes: files that are not regular (a FIFO nobody writes, a device, a
+# folder), result lines that cannot be written, two files with one picture name, INT and TERM
+# while a grid of millions of levels is drawn, and threads that cannot be started. Each case:
+# the lines on standard output, standard error, the exit status and what is left in the folder.
+set -uo pipefail
+set -m  # background jobs get INT as a foreground job would
+: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$GRIDLEVS_SOURCE_DIR"/samples/*.CSV "$work/"
+cd "$work" || exit 1
+fail=0
+mask() { sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address HHHH:HHHH/g'; }
+expect_eq() {  # name expected actual
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fail=1
+  fi
+}
+mkfifo fifo
+mkdir sub
+cp SADDLE.CSV sub/
+# 128 x 128 values rising from 0 to 6E7 and levels 0, 2, ... up to 6E7: millions of levels, each
+# crossing a row of cells.
+awk 'BEGIN { printf "128,128,6E7,0,0,0\r\n";
+  for (i = 0; i < 128; ++i) { for (j = 0; j < 128; ++j) printf "%s%d", (j ? "," : ""), (i * 128 + j) * 3662; printf "\r\n" } }' >HUGE.CSV
+SANITIZED=$(nm -D "$GRIDLEVS" 2>/dev/null | grep -c __asan_init || true)
+
+# name | arguments after --batch=D (run by bash) | stdout | stderr | status | files left in D
+while IFS='|' read -r name command out err status left; do
+  rm -rf D
+  actual_out=$(timeout 20 bash -c "\"\$GRIDLEVS\" --batch=D $command" 2>"$work/err")
+  actual_status=$?
+  expect_eq "$name: stdout" "$(printf "$out")" "$actual_out"
+  expect_eq "$name: stderr" "$(printf "$err")" "$(mask <"$work/err")"
+  expect_eq "$name: status" "$status" "$actual_status"
+  expect_eq "$name: left" "$left" "$(ls D 2>/dev/null | tr '\n' ' ')"
+done <<'CASES'
+fifo|fifo TEST.CSV|TEST.CSV: D/TEST.png|fifo: not a regular file\n1 drawn, 1 failed|1|TEST.png 
+device|/dev/zero TEST.CSV|TEST.CSV: D/TEST.png|/dev/zero: not a regular file\n1 drawn, 1 failed|1|TEST.png 
+folder|sub TEST.CSV|TEST.CSV: D/TEST.png|sub: not a regular file\n1 drawn, 1 failed|1|TEST.png 
+full device|TEST.CSV >/dev/full||1 drawn, 0 failed\ngridlevs: cannot write standard output: No space left on device|1|TEST.png 
+closed output|TEST.CSV >&-||1 drawn, 0 failed\ngridlevs: cannot write standard output: Bad file descriptor|1|TEST.png 
+duplicate name|SADDLE.CSV sub/SADDLE.CSV|SADDLE.CSV: D/SADDLE.png|sub/SADDLE.CSV: skipped: SADDLE.png is already SADDLE.CSV's picture\n1 drawn, 1 failed|1|SADDLE.png 
+missing and good|nofile TEST.CSV|TEST.CSV: D/TEST.png|nofile: File not found in module GRIDLEVS at address HHHH:HHHH\n1 drawn, 1 failed|1|TEST.png 
+CASES
+
+# INT or TERM a second into drawing millions of levels: the file being drawn is abandoned, the
+# next is not started, the first one's line and the summary are written; no partial picture.
+for signal in INT TERM; do
+  rm -rf D
+  GRIDLEVS_THREADS=1 "$GRIDLEVS" --batch=D TEST.CSV HUGE.CSV SADDLE.CSV >out 2>err &
+  job=$!
+  sleep 1
+  kill -s "$signal" "$job"
+  for _ in $(seq 100); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$job" 2>/dev/null; then
+    echo "FAIL $signal: the batch still runs 10 s after the signal"
+    kill -9 "$job"
+    fail=1
+  fi
+  wait "$job"
+  status=$?
+  expect_eq "$signal: status" "$([ "$signal" = INT ] && echo 130 || echo 143)" "$status"
+  expect_eq "$signal: stdout" "TEST.CSV: D/TEST.png" "$(cat out)"
+  expect_eq "$signal: stderr" "1 drawn, 0 failed, 2 not drawn (stopped)" "$(cat err)"
+  expect_eq "$signal: left" "TEST.png" "$(ls -A D)"
+done
+
+# Threads refused by a small address space (six runs at once do not fit): the batch still
+# finishes with one line per file and the summary; what does not fit says so. A sanitizer's
+# shadow memory needs terabytes of address space, so not there.
+if [ "$SANITIZED" = 0 ]; then
+  for i in 1 2 3 4 5 6; do cp TEST.CSV "T$i.CSV"; done
+  for limit in 30000 40000 50000; do
+    rm -rf D
+    bash -c "ulimit -v $limit; GRIDLEVS_THREADS=6 \"\$GRIDLEVS\" --batch=D T1.CSV T2.CSV T3.CSV T4.CSV T5.CSV T6.CSV" >out 2>err
+    status=$?
+    [ "$status" = 0 ] || [ "$status" = 1 ] || { echo "FAIL limit $limit: status $status"; cat err; fail=1; }
+    drawn=$(grep -c '^T[1-6].CSV: D/T[1-6].png$' out)
+    refused=$(grep -c -E '^T[1-6].CSV: (not enough memory to draw it|picture not written: .*|Out of memory in module GRIDLEVS at address .*)$' err)
+    expect_eq "limit $limit: lines" 6 "$((drawn + refused))"
+    expect_eq "limit $limit: summary" "$drawn drawn, $refused failed" "$(tail -n 1 err)"
+    expect_eq "limit $limit: pictures" "$drawn" "$(ls D | wc -l)"
+  done
+fi
+
+exit $fail
