@@ -367,6 +367,75 @@ test('a file from the file input or dropped on the page is drawn, and stays for 
   fs.rmSync(dir, { recursive: true });
 });
 
+// Drops files on the page as a user does: [name, latin1 text or a size in bytes of zeros].
+async function dropFiles(page, files) {
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const [name, content] of list) {
+      transfer.items.add(new File([typeof content === 'number' ? new Uint8Array(content) : content], name));
+    }
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('Adding'));
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+const fileList = (page) => page.evaluate(() => document.getElementById('file-list').textContent);
+const storedNames = (page) => page.evaluate(() => Object.keys(JSON.parse(localStorage.getItem('gridlevs.files') || '{}')).sort());
+
+test('the page cannot be broken by the files given to it', async () => {
+  const dir = workDir();
+  const testCsv = (await nativeSnapshots(dir, ['TEST.CSV', 'E'])).pictures[0];
+  const saddleText = fs.readFileSync(path.join(samples, 'SADDLE.CSV'), 'latin1');
+  const page = await openPage();
+  assert.equal(await page.evaluate(() => document.getElementById('forget').hidden), false, 'Forget is there');
+
+  // Several files chosen at once: all of them added and named.
+  for (const name of ['ONE.CSV', 'TWO.CSV']) fs.writeFileSync(path.join(dir, name), saddleText, 'latin1');
+  await (await page.$('#file-input')).uploadFile(path.join(dir, 'ONE.CSV'), path.join(dir, 'TWO.CSV'));
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Added'));
+  assert.equal(await page.evaluate(() => document.getElementById('status').textContent),
+               'Added "ONE.CSV", "TWO.CSV": type the name at the prompt.');
+  assert.equal(await fileList(page), 'FIELD128.CSV  ONE.CSV  SADDLE.CSV  TEST.CSV  TWO.CSV');
+
+  // Names the prompt could never open, and a file past the limit (not read): refused, said so,
+  // not kept; the good one beside them is added.
+  const status = await dropFiles(page, [['..', 'x'], ['', 'x'], ['a/b', 'x'], ['A,B.CSV', 'x'], ['a.b.c', 'x'], ['C:X', 'x'],
+                                        ['\u20ac.CSV', 'x'], ['BIG.CSV', 17 * 1024 * 1024], ['OK.CSV', saddleText]]);
+  assert.match(status, /^Added "OK.CSV": type the name at the prompt. Not added: "\.\." \(the name is a folder's\); /);
+  for (const name of ['', 'a/b', 'A,B.CSV', 'a.b.c', 'C:X', '\u20ac.CSV']) assert.ok(status.includes(`"${name}" (`), `${name}: ${status}`);
+  assert.ok(status.includes('"BIG.CSV" (17 MB: more than the 16 MB a file may have here)'), status);
+  assert.deepEqual(await storedNames(page), ['OK.CSV', 'ONE.CSV', 'TWO.CSV']);
+
+  // A file in place of a sample, forgotten: the sample is back in the same run.
+  await dropFiles(page, [['TEST.CSV', saddleText]]);
+  await page.click('#forget');
+  assert.equal(await fileList(page), 'FIELD128.CSV  SADDLE.CSV  TEST.CSV');
+  assert.deepEqual(await storedNames(page), []);
+  await answer(page, 'TEST.CSV');
+  assertSamePicture(await pageRgb(page), testCsv, 'the sample TEST.CSV after Forget my files');
+
+  // Storage from an older page with names it should never have kept: repaired on load.
+  await page.evaluate((saddle) => {
+    const entry = btoa(saddle);
+    localStorage.setItem('gridlevs.files', JSON.stringify({ '..': entry, '.': entry, '': entry, 'a/b': entry, 'GOOD.CSV': entry, 'BAD.CSV': '%%' }));
+  }, saddleText);
+  await page.reload();
+  await waitForKeyWait(page);
+  assert.equal(await fileList(page), 'FIELD128.CSV  GOOD.CSV  SADDLE.CSV  TEST.CSV');
+  assert.deepEqual(await storedNames(page), ['GOOD.CSV']);
+  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /^Running: type at the prompt. Dropped from your files: "\.\." \(the name is a folder's\); /);
+  await page.evaluate(() => localStorage.setItem('gridlevs.files', '{not json'));
+  await page.reload();
+  await waitForKeyWait(page);
+  assert.equal(await fileList(page), 'FIELD128.CSV  SADDLE.CSV  TEST.CSV');
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridlevs.files')), null);
+  assert.deepEqual(page.errors, []);
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
+
 test('the Break button breaks the answer as Ctrl-Break does; Ctrl-C too', async () => {
   for (const how of ['button', 'Control+c']) {
     const page = await openPage();

@@ -4,18 +4,12 @@
 'use strict';
 
 const gridlevsPage = (() => {
-  const folder = '/grids';
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const status = document.getElementById('status');
   const againButton = document.getElementById('again');
   const fileList = document.getElementById('file-list');
 
-  // The user's files (name -> bytes): given to every run, and kept in the browser's storage for
-  // the next visit, so that a reload loses nothing but the run itself.
-  const userFiles = new Map();
-  const storageKey = 'gridlevs.files';
-  const sampleNames = new Set();
   let createModule = null;
   let program = null;           // the running program's module, null between runs
   let palette = null;           // 16 x [r, g, b]
@@ -163,6 +157,7 @@ const gridlevsPage = (() => {
     state.waiting = false;
     wakeProgram = null;
     program = null;
+    gridlevsFiles.detach();
     showFinalScreen();
     status.textContent = snapshot === null ? 'The run has ended.' : 'The run has ended: save the picture, or run again.';
     againButton.hidden = false;
@@ -202,63 +197,24 @@ const gridlevsPage = (() => {
   }
 
   function listFiles() {
-    const names = new Set([...sampleNames, ...userFiles.keys()]);
-    fileList.textContent = [...names].sort().join('  ');
-    document.getElementById('forget').hidden = userFiles.size === 0;
-  }
-
-  function loadStoredFiles() {
-    try {
-      const stored = JSON.parse(localStorage.getItem(storageKey) || '{}');
-      for (const [name, base64] of Object.entries(stored)) {
-        userFiles.set(name, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-      }
-    } catch (error) {
-      // Nothing stored, or storage refused here: the files last as long as the page.
-    }
-  }
-
-  // Whether the browser kept the files for the next visit.
-  function storeFiles() {
-    try {
-      const stored = {};
-      for (const [name, bytes] of userFiles) {
-        let binary = '';
-        for (const byte of bytes) binary += String.fromCharCode(byte);
-        stored[name] = btoa(binary);
-      }
-      localStorage.setItem(storageKey, JSON.stringify(stored));
-      return true;
-    } catch (error) {
-      return false;
-    }
-  }
-
-  function putFile(name, bytes) {
-    userFiles.set(name, bytes);
-    if (program !== null) program.FS.writeFile(`${folder}/${name}`, bytes);
-    listFiles();
-    return storeFiles();
+    fileList.textContent = gridlevsFiles.names().join('  ');
   }
 
   function forgetFiles() {
-    for (const name of userFiles.keys()) {
-      if (program !== null && !sampleNames.has(name)) program.FS.unlink(`${folder}/${name}`);
-    }
-    userFiles.clear();
-    storeFiles();
+    const kept = gridlevsFiles.forget();
     listFiles();
-    status.textContent = 'Your files are gone from the page and from the browser\'s storage.';
+    status.textContent = kept ? 'Your files are gone from the page and from the browser\'s storage.'
+      : 'Your files are gone from the page; the browser\'s storage could not be cleared here.';
     canvas.focus();
   }
 
-  async function addFiles(files) {
-    let kept = true;
-    for (const file of files) {
-      kept = putFile(file.name, new Uint8Array(await file.arrayBuffer())) && kept;
-    }
-    status.textContent = `Added ${[...files].map((f) => f.name).join(', ')}: type the name at the prompt.` +
-      (kept ? '' : ' (The browser did not keep them for the next visit.)');
+  // Takes the list at once: the caller may empty it when its event ends.
+  async function addFiles(fileList) {
+    const files = [...fileList];
+    if (files.length === 0) return;
+    status.textContent = 'Adding…';
+    status.textContent = await gridlevsFiles.add(files);
+    listFiles();
     canvas.focus();
   }
 
@@ -299,31 +255,28 @@ const gridlevsPage = (() => {
       noExitRuntime: false,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      preRun: [(module) => {
-        if (sampleNames.size === 0) {
-          for (const name of module.FS.readdir(folder)) if (name !== '.' && name !== '..') sampleNames.add(name);
-        }
-        for (const [name, bytes] of userFiles) module.FS.writeFile(`${folder}/${name}`, bytes);
-        module.FS.chdir(folder);
-      }],
     };
     if (window.gridlevsWasmBinary) config.wasmBinary = window.gridlevsWasmBinary;
     // The module is the config object itself; the program starts right after this and draws
     // before its first wait, so everything it calls must be ready here.
     config.onRuntimeInitialized = () => {
       program = config;
+      const dropped = gridlevsFiles.attach(config);
       if (palette === null) {
         const at = config._gridlevs_page_palette();
         palette = [];
         for (let i = 0; i < 16; ++i) palette.push([...config.HEAPU8.subarray(at + 3 * i, at + 3 * i + 3)]);
       }
       state.phase = 'running';
-      status.textContent = 'Running: type at the prompt.';
+      status.textContent = 'Running: type at the prompt.' +
+        (dropped.length > 0 ? ` Dropped from your files: ${dropped.join('; ')}.` : '');
       listFiles();
     };
     try {
       await createModule(config);
     } catch (error) {
+      gridlevsFiles.detach();
+      program = null;
       state.phase = 'failed';
       status.textContent = `The program could not be started here: ${error}`;
       throw error;
@@ -337,7 +290,7 @@ const gridlevsPage = (() => {
     document.getElementById('break').addEventListener('click', sendBreak);
     document.getElementById('save').addEventListener('click', savePicture);
     document.getElementById('forget').addEventListener('click', forgetFiles);
-    loadStoredFiles();
+    gridlevsFiles.load();
     againButton.addEventListener('click', () => {
       run();
       canvas.focus();
@@ -379,9 +332,11 @@ const gridlevsPage = (() => {
     return btoa(binary);
   }
 
-  // A file put into the program's folder as the file input does it (tests).
+  // A file put into the program's folder as the file input does it (tests): the refusal, or null.
   function addFile(name, latin1) {
-    putFile(name, Uint8Array.from(latin1, (c) => c.charCodeAt(0)));
+    const why = gridlevsFiles.put(name, Uint8Array.from(latin1, (c) => c.charCodeAt(0)));
+    listFiles();
+    return why;
   }
 
   return { start, state, cell, rgb, picturePng, addFile, run };
