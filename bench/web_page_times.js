@@ -56,13 +56,13 @@ async function main() {
     server.kill();
   }
   const size = (file) => fs.statSync(path.join(pageDir, file)).size;
-  const served = ['index.html', 'page.js', 'page.css', 'gridlevs.js', 'gridlevs.wasm'];
+  const served = ['index.html', 'page.js', 'page_files.js', 'page.css', 'gridlevs.js', 'gridlevs.wasm'];
   const total = served.reduce((sum, file) => sum + size(file), 0);
   console.log(`page: ${served.map((f) => `${f} ${size(f)}`).join(', ')}; ${total} bytes served`);
   console.log(`  (gridlevs-wasm.js ${size('gridlevs-wasm.js')} bytes, loaded only from file://)`);
   console.log(`load to the first prompt: ${median(figures.load).toFixed(0)} ms (median of ${runs})`);
   for (const name of ['TEST.CSV', 'FIELD128.CSV']) {
-    console.log(`Enter to the map, ${name}: ${median(figures[name]).toFixed(0)} ms (median of ${runs})`);
+    console.log(`Enter to the map, ${name}: ${median(figures[name]).toFixed(0)} ms (median of ${runs}; ${figures[name].map((t) => t.toFixed(0)).join(" ")})`);
   }
 }
 

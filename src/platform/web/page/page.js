@@ -12,7 +12,7 @@ const gridlevsPage = (() => {
 
   let createModule = null;
   let program = null;           // the running program's module, null between runs
-  let palette = null;           // 16 x [r, g, b]
+  let palette = null;           // 16 colours, each as the four bytes of an RGBA pixel in one word
   let image = null;             // the canvas's picture as RGBA
   let wakeProgram = null;       // resolves the program's wait for keys
   let audio = null;
@@ -46,15 +46,11 @@ const gridlevsPage = (() => {
   let snapshot = null;
 
   function paint(target, pixels, first, last) {
-    const rgba = target.image.data;
-    for (let i = first * 640, end = last * 640; i < end; ++i) {
-      const colour = palette[pixels[i] & 15];
-      const j = i * 4;
-      rgba[j] = colour[0];
-      rgba[j + 1] = colour[1];
-      rgba[j + 2] = colour[2];
-      rgba[j + 3] = 255;
-    }
+    // The picture's words are written whole, in the byte order of the machine, as the
+    // palette's words were made.
+    if (!target.words) target.words = new Uint32Array(target.image.data.buffer);
+    const words = target.words;
+    for (let i = first * 640, end = last * 640; i < end; ++i) words[i] = palette[pixels[i] & 15];
     target.context.putImageData(target.image, 0, 0, 0, first, 640, last - first);
   }
 
@@ -242,6 +238,23 @@ const gridlevsPage = (() => {
     return btoa(binary);
   }
 
+  // The program's WebAssembly, compiled once for all runs as its bytes arrive (from the script
+  // that carries them where the page is a file), and cached by the browser with the file.
+  let compiled = null;
+  function compiledProgram() {
+    if (compiled === null) {
+      if (window.gridlevsWasmBinary) {
+        compiled = WebAssembly.compile(window.gridlevsWasmBinary);
+      } else {
+        const response = fetch('gridlevs.wasm', { credentials: 'same-origin' });
+        // A server that does not say application/wasm gets the bytes compiled whole.
+        compiled = WebAssembly.compileStreaming(response)
+          .catch(() => response.then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+      }
+    }
+    return compiled;
+  }
+
   async function run() {
     state.phase = 'loading';
     state.waiting = false;
@@ -256,7 +269,16 @@ const gridlevsPage = (() => {
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     };
-    if (window.gridlevsWasmBinary) config.wasmBinary = window.gridlevsWasmBinary;
+    // Every run instantiates the one module compiled for the page.
+    config.instantiateWasm = (imports, receive) => {
+      compiledProgram()
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => {
+          state.phase = 'failed';
+          status.textContent = `The program could not be started here: ${error}`;
+        });
+      return {};
+    };
     // The module is the config object itself; the program starts right after this and draws
     // before its first wait, so everything it calls must be ready here.
     config.onRuntimeInitialized = () => {
@@ -264,8 +286,12 @@ const gridlevsPage = (() => {
       const dropped = gridlevsFiles.attach(config);
       if (palette === null) {
         const at = config._gridlevs_page_palette();
-        palette = [];
-        for (let i = 0; i < 16; ++i) palette.push([...config.HEAPU8.subarray(at + 3 * i, at + 3 * i + 3)]);
+        palette = new Uint32Array(16);
+        const bytes = new Uint8Array(palette.buffer);
+        for (let i = 0; i < 16; ++i) {
+          bytes.set(config.HEAPU8.subarray(at + 3 * i, at + 3 * i + 3), 4 * i);
+          bytes[4 * i + 3] = 255;
+        }
       }
       state.phase = 'running';
       status.textContent = 'Running: type at the prompt.' +
@@ -285,6 +311,7 @@ const gridlevsPage = (() => {
 
   function start(create) {
     createModule = create;
+    if (!window.gridlevsWasmBinary) compiledProgram();
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('keydown', onKey);
     document.getElementById('break').addEventListener('click', sendBreak);
