@@ -547,6 +547,28 @@ test('while a long drawing goes on the page still takes keys: two breaks end it'
   await page.close();
 });
 
+test('an error raised while a map is drawn is reported as the native program reports it', async () => {
+  const text = '2,2,1e38,-1e38,0,0\r\n3.4e38,-3.4e38\r\n-3.4e38,3.4e38\r\n';
+  const dir = workDir();
+  fs.writeFileSync(path.join(dir, 'OVF.CSV'), text);
+  const snapshot = path.join(dir, 'native.png');
+  const transcript = execFileSync(nativeBinary, ['--screen=none', `--snapshot=${snapshot}`],
+                                  { cwd: dir, input: 'OVF.CSV\r\r', encoding: 'latin1' });
+  assert.match(transcript, / in module /);
+  const native = rgbOfPng(snapshot);
+  fs.rmSync(dir, { recursive: true });
+  const page = await openPage();
+  await page.evaluate((t) => gridlevsPage.addFile('OVF.CSV', t), text);
+  await answer(page, 'OVF.CSV');
+  // The report's row (the key wait's line below it is not in the native snapshot).
+  const reportRows = (rgb) => rgb.subarray(0, 640 * 32 * 3);
+  assertSamePicture(reportRows(await pageRgb(page)), reportRows(native), 'the report');
+  await page.keyboard.press('x');
+  await ended(page);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // --- the extended type's stored pictures, as grid files ---
 
 // std::mt19937, as the stored pictures' grids are drawn with it.
