@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "contour/contour_tracer.h"
 #include "display/console.h"
 #include "display/plot_surface.h"
 #include "display/screen_display.h"
@@ -30,6 +31,10 @@ constexpr int kKeyTextSize = 64;
 char keyTexts[2][kKeyTextSize];
 
 int runPage() {
+#ifdef __EMSCRIPTEN_PTHREADS__
+  // As many threads as the page started for the tracer.
+  ContourTracer::setThreadCount(page::tracingThreads());
+#endif
   WebTextScreen textScreen;
   textScreen.setShow([](const Raster& picture) {
     page::showPicture(page::Picture::kScreen, picture, WebTextScreen::kPixelRows,

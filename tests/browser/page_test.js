@@ -79,27 +79,33 @@ async function nativeSnapshots(dir, answers) {
 
 // --- the page ---
 
-let server = null;
-let baseUrl = null;
+const servers = [];
+let baseUrl = null;      // the page as most servers give it
+let isolatedUrl = null;  // the page cross-origin isolated: the program on threads
 let browser = null;
 
-test.before(async () => {
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], {
-    cwd: pageDir,
+async function serve(...options) {
+  const server = spawn('python3', [path.join(__dirname, 'page_server.py'), pageDir, ...options], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
+  servers.push(server);
   let output = '';
   server.stdout.on('data', (data) => {
     output += data;
   });
   const port = await waitFor(() => (output.match(/port (\d+)/) || [])[1], 'the file server');
-  baseUrl = `http://127.0.0.1:${port}/`;
+  return `http://127.0.0.1:${port}/`;
+}
+
+test.before(async () => {
+  baseUrl = await serve();
+  isolatedUrl = await serve('--isolated');
   browser = await chromium.launch();
 });
 
 test.after(async () => {
   if (browser) await browser.close();
-  if (server) server.kill();
+  for (const server of servers) server.kill();
 });
 
 async function openPage(url = `${baseUrl}index.html`) {
@@ -502,7 +508,7 @@ test('grids of widely differing values are drawn as the native program draws the
   fs.rmSync(dir, { recursive: true });
 });
 
-test('while a long drawing goes on the page still takes keys: two breaks end it', async () => {
+test('while a long drawing goes on the page still takes keys: two breaks end it, on threads too', async () => {
   // 128 x 128 values rising steeply, 81 601 levels that each cross the grid: seconds of drawing
   // in the page on any machine, where the breaks need a twentieth of a second to be seen.
   const rows = [];
@@ -518,33 +524,59 @@ test('while a long drawing goes on the page still takes keys: two breaks end it'
   const complete = (await nativeSnapshots(dir, ['STEEP.CSV', 'E'])).pictures[0];
   fs.rmSync(dir, { recursive: true });
 
-  const page = await openPage();
-  await page.evaluate((t) => gridlevsPage.addFile('STEEP.CSV', t), text);
-  await page.keyboard.type('STEEP.CSV');
-  await page.keyboard.press('Enter');
-  // Both breaks are queued while the drawing has given the page its thread (so it is under
-  // way and cannot go on before they are there): it sees them the next time it looks.
-  await page.evaluate(() => new Promise((resolve) => {
-    const look = () => {
-      if (gridlevsPage.state.busy !== 'drawing') {
-        setTimeout(look, 0);
-        return;
-      }
-      document.getElementById('break').click();
-      document.getElementById('break').click();
-      resolve();
-    };
-    look();
-  }));
-  await waitForKeyWait(page);  // the key wait after the break report
-  // The drawing stopped partway: fewer of its levels are on the screen.
-  const below = (rgb) => rgb.subarray(640 * 96 * 3);
-  assert.ok(pictureDifference(below(await pageRgb(page)), below(complete)) !== null,
-            'the picture after two breaks is the whole drawing');
-  await page.keyboard.press('x');
-  await ended(page);
+  for (const url of [`${baseUrl}index.html`, `${isolatedUrl}index.html`]) {
+    const page = await openPage(url);
+    await page.evaluate((t) => gridlevsPage.addFile('STEEP.CSV', t), text);
+    await page.keyboard.type('STEEP.CSV');
+    await page.keyboard.press('Enter');
+    // Both breaks are queued while the drawing has given the page its thread (so it is under
+    // way and cannot go on before they are there): it sees them the next time it looks.
+    await page.evaluate(() => new Promise((resolve) => {
+      const look = () => {
+        if (gridlevsPage.state.busy !== 'drawing') {
+          setTimeout(look, 0);
+          return;
+        }
+        document.getElementById('break').click();
+        document.getElementById('break').click();
+        resolve();
+      };
+      look();
+    }));
+    await waitForKeyWait(page);  // the key wait after the break report
+    // The drawing stopped partway: fewer of its levels are on the screen.
+    const below = (rgb) => rgb.subarray(640 * 96 * 3);
+    assert.ok(pictureDifference(below(await pageRgb(page)), below(complete)) !== null,
+              `${url}: the picture after two breaks is the whole drawing`);
+    await page.keyboard.press('x');
+    await ended(page);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test('cross-origin isolated, the page traces on threads and draws the native pictures', async () => {
+  const dir = workDir();
+  const page = await openPage(`${isolatedUrl}index.html`);
+  const threads = await page.evaluate(() => gridlevsPage.state.threads);
+  assert.equal(threads, Math.max(1, Math.min(os.availableParallelism ? os.availableParallelism() : os.cpus().length, 8)));
+  for (const name of ['FIELD128.CSV', 'TEST.CSV']) {
+    const native = await nativeSnapshots(dir, [name, 'M', 'E']);
+    if ((await page.evaluate(() => gridlevsPage.state.phase)) === 'ended') {
+      await page.click('#again');
+      await waitForKeyWait(page);
+    }
+    await answer(page, name);
+    assertSamePicture(await pageRgb(page), native.pictures[0], `${name} on ${threads} threads`);
+    await answer(page, 'M');
+    assertSamePicture(await pageRgb(page), native.pictures[1], `${name} drawn again`);
+    await page.keyboard.type('E');
+    await page.keyboard.press('Enter');
+    await ended(page);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
+  fs.rmSync(dir, { recursive: true });
 });
 
 test('an error raised while a map is drawn is reported as the native program reports it', async () => {

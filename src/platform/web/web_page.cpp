@@ -24,6 +24,7 @@ EM_ASYNC_JS(void, jsPause, (int milliseconds), {
 });
 EM_ASYNC_JS(void, jsWhileBusy, (int drawing), { await Module.page.busy(drawing !== 0); });
 EM_JS(void, jsFinished, (int status), { Module.page.finished(status); });
+EM_JS(int, jsTracingThreads, (), { return Module.page.threads; });
 // clang-format on
 
 }  // namespace
@@ -50,6 +51,10 @@ void whileBusy(bool drawing) {
 
 void finished(int status) {
   jsFinished(status);
+}
+
+int tracingThreads() {
+  return jsTracingThreads();
 }
 
 }  // namespace gridlevs::page

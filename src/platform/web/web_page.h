@@ -22,6 +22,8 @@ void pause(int milliseconds);
 // mode, drawing, so that keys (two breaks) reach it; the page shows which.
 void whileBusy(bool drawing);
 void finished(int status);
+// How many threads the page started for the tracer (a build with threads only).
+int tracingThreads();
 
 // Plot mode on the page: the 640 x 480 picture, the rows that changed, on the screen or as the
 // snapshot (which the display also gives the last picture of the run).

@@ -32,6 +32,7 @@ const gridlevsPage = (() => {
     lastWaitTime: null,
     busy: null,        // while the program is busy: reading (a file) or drawing (in plot mode)
     busyYields: 0,     // how many times the busy program gave the page its thread
+    threads: 1,        // the tracer's threads
   };
 
   function fitCanvas() {
@@ -246,7 +247,7 @@ const gridlevsPage = (() => {
       if (window.gridlevsWasmBinary) {
         compiled = WebAssembly.compile(window.gridlevsWasmBinary);
       } else {
-        const response = fetch('gridlevs.wasm', { credentials: 'same-origin' });
+        const response = fetch(programFile.wasm, { credentials: 'same-origin' });
         // A server that does not say application/wasm gets the bytes compiled whole.
         compiled = WebAssembly.compileStreaming(response)
           .catch(() => response.then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
@@ -264,7 +265,7 @@ const gridlevsPage = (() => {
     image = null;
     snapshot = null;
     const config = {
-      page: { showPicture, beep, keysArrived, busy, finished },
+      page: { showPicture, beep, keysArrived, busy, finished, threads: programFile.threads },
       noExitRuntime: false,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -309,9 +310,18 @@ const gridlevsPage = (() => {
     }
   }
 
+  // Which build of the program the page runs: its .wasm file and the tracer's threads.
+  let programFile = { wasm: 'gridlevs.wasm', threads: 1 };
+
+  // Says which build the page runs, and fetches and compiles it meanwhile where it is served.
+  function prepare(program) {
+    programFile = program;
+    state.threads = program.threads;
+    if (location.protocol !== 'file:') compiledProgram();
+  }
+
   function start(create) {
     createModule = create;
-    if (!window.gridlevsWasmBinary) compiledProgram();
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('keydown', onKey);
     document.getElementById('break').addEventListener('click', sendBreak);
@@ -366,5 +376,5 @@ const gridlevsPage = (() => {
     return why;
   }
 
-  return { start, state, cell, rgb, picturePng, addFile, run };
+  return { prepare, start, state, cell, rgb, picturePng, addFile, run };
 })();
