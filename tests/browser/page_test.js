@@ -79,6 +79,8 @@ async function nativeSnapshots(dir, answers) {
 
 // --- the page ---
 
+// The program on threads, built beside the one-thread program by make web.
+const threaded = fs.existsSync(path.join(pageDir, 'gridlevs-mt.wasm'));
 const servers = [];
 let baseUrl = null;      // the page as most servers give it
 let isolatedUrl = null;  // the page cross-origin isolated: the program on threads
@@ -524,7 +526,7 @@ test('while a long drawing goes on the page still takes keys: two breaks end it,
   const complete = (await nativeSnapshots(dir, ['STEEP.CSV', 'E'])).pictures[0];
   fs.rmSync(dir, { recursive: true });
 
-  for (const url of [`${baseUrl}index.html`, `${isolatedUrl}index.html`]) {
+  for (const url of [`${baseUrl}index.html`, ...(threaded ? [`${isolatedUrl}index.html`] : [])]) {
     const page = await openPage(url);
     await page.evaluate((t) => gridlevsPage.addFile('STEEP.CSV', t), text);
     await page.keyboard.type('STEEP.CSV');
@@ -555,7 +557,9 @@ test('while a long drawing goes on the page still takes keys: two breaks end it,
   }
 });
 
-test('cross-origin isolated, the page traces on threads and draws the native pictures', async () => {
+test('cross-origin isolated, the page traces on threads and draws the native pictures', {
+  skip: !threaded && 'the page was built without its program on threads',
+}, async () => {
   const dir = workDir();
   const page = await openPage(`${isolatedUrl}index.html`);
   const threads = await page.evaluate(() => gridlevsPage.state.threads);
