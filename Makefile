@@ -67,6 +67,11 @@ web: deps
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target gridlevs_page
+	cmake -S . -B $(WEB_BUILD)-mt -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF -DGRIDLEVS_PAGE_THREADS=ON
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)-mt -j $(JOBS) --target gridlevs_page
+	cp $(WEB_BUILD)-mt/page/gridlevs-mt.js $(WEB_BUILD)-mt/page/gridlevs-mt.wasm \
+	  $(WEB_BUILD)-mt/page/gridlevs-mt.worker.js $(WEB_BUILD)/page/
 
 check-format:
 	@scripts/check-format.sh
@@ -104,4 +109,4 @@ deb-test: deb
 	scripts/test-deb.sh $(DEB_BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD) $(WEB_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD) $(WEB_BUILD) $(WEB_BUILD)-mt $(DEB_BUILD)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "contour/contour_tracer.h"
 #include "display/screen_display.h"
 #include "platform/host/posix_host_files.h"
 #include "platform/web/web_keyboard.h"
@@ -29,6 +30,10 @@ constexpr int kKeyTextSize = 64;
 char keyTexts[2][kKeyTextSize];
 
 int runPage() {
+#ifdef __EMSCRIPTEN_PTHREADS__
+  // As many threads as the page started for the tracer.
+  ContourTracer::setThreadCount(page::tracingThreads());
+#endif
   WebTextScreen textScreen;
   textScreen.setShow([](const Raster& picture) {
     page::showPicture(page::Picture::kScreen, picture, WebTextScreen::kPixelRows,

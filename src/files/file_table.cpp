@@ -132,6 +132,14 @@ bool FileTable::isOpen(int number) const {
   return number >= 1 && number <= kHighestNumber && files_[number] != nullptr;
 }
 
+int FileTable::nameError(std::string_view name) {
+  if (name.empty()) return errors::kBadFileNameOrNumber;
+  if (namesDevice(name)) return errors::kDeviceUnavailable;
+  const bool drive = name.size() >= 2 && isLetter(name[0]) && name[1] == ':';
+  if (const int error = fileNameError(drive ? name.substr(2) : name)) return error;
+  return drive ? errors::kDeviceUnavailable : 0;
+}
+
 void FileTable::openForInput(std::string_view name, int number, SourceLocation where) {
   if (name.empty()) raiseError(errors::kBadFileNameOrNumber, where);
   const bool device = namesDevice(name);

@@ -28,6 +28,10 @@ class FileTable {
   // The smallest number >= 1 that no open file uses.
   int firstFreeNumber() const;
 
+  // The error openForInput raises for `name` before it asks the host (52 for no name, 64 for a
+  // name against the rules, 68 for a device or a drive), or 0 when the host is asked.
+  static int nameError(std::string_view name);
+
   // Checks the name and the number and opens the file for sequential reading (errors 52, 53,
   // 55, 57, 64, 68, 70, 75, 76).
   void openForInput(std::string_view name, int number,

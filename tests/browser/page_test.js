@@ -79,27 +79,35 @@ async function nativeSnapshots(dir, answers) {
 
 // --- the page ---
 
-let server = null;
-let baseUrl = null;
+// The program on threads, built beside the one-thread program by make web.
+const threaded = fs.existsSync(path.join(pageDir, 'gridlevs-mt.wasm'));
+const servers = [];
+let baseUrl = null;      // the page as most servers give it
+let isolatedUrl = null;  // the page cross-origin isolated: the program on threads
 let browser = null;
 
-test.before(async () => {
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], {
-    cwd: pageDir,
+async function serve(...options) {
+  const server = spawn('python3', [path.join(__dirname, 'page_server.py'), pageDir, ...options], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
+  servers.push(server);
   let output = '';
   server.stdout.on('data', (data) => {
     output += data;
   });
   const port = await waitFor(() => (output.match(/port (\d+)/) || [])[1], 'the file server');
-  baseUrl = `http://127.0.0.1:${port}/`;
+  return `http://127.0.0.1:${port}/`;
+}
+
+test.before(async () => {
+  baseUrl = await serve();
+  isolatedUrl = await serve('--isolated');
   browser = await chromium.launch();
 });
 
 test.after(async () => {
   if (browser) await browser.close();
-  if (server) server.kill();
+  for (const server of servers) server.kill();
 });
 
 async function openPage(url = `${baseUrl}index.html`) {
@@ -367,6 +375,75 @@ test('a file from the file input or dropped on the page is drawn, and stays for 
   fs.rmSync(dir, { recursive: true });
 });
 
+// Drops files on the page as a user does: [name, latin1 text or a size in bytes of zeros].
+async function dropFiles(page, files) {
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const [name, content] of list) {
+      transfer.items.add(new File([typeof content === 'number' ? new Uint8Array(content) : content], name));
+    }
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('Adding'));
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+const fileList = (page) => page.evaluate(() => document.getElementById('file-list').textContent);
+const storedNames = (page) => page.evaluate(() => Object.keys(JSON.parse(localStorage.getItem('gridlevs.files') || '{}')).sort());
+
+test('the page cannot be broken by the files given to it', async () => {
+  const dir = workDir();
+  const testCsv = (await nativeSnapshots(dir, ['TEST.CSV', 'E'])).pictures[0];
+  const saddleText = fs.readFileSync(path.join(samples, 'SADDLE.CSV'), 'latin1');
+  const page = await openPage();
+  assert.equal(await page.evaluate(() => document.getElementById('forget').hidden), false, 'Forget is there');
+
+  // Several files chosen at once: all of them added and named.
+  for (const name of ['ONE.CSV', 'TWO.CSV']) fs.writeFileSync(path.join(dir, name), saddleText, 'latin1');
+  await (await page.$('#file-input')).uploadFile(path.join(dir, 'ONE.CSV'), path.join(dir, 'TWO.CSV'));
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Added'));
+  assert.equal(await page.evaluate(() => document.getElementById('status').textContent),
+               'Added "ONE.CSV", "TWO.CSV": type the name at the prompt.');
+  assert.equal(await fileList(page), 'FIELD128.CSV  ONE.CSV  SADDLE.CSV  TEST.CSV  TWO.CSV');
+
+  // Names the prompt could never open, and a file past the limit (not read): refused, said so,
+  // not kept; the good one beside them is added.
+  const status = await dropFiles(page, [['..', 'x'], ['', 'x'], ['a/b', 'x'], ['A,B.CSV', 'x'], ['a.b.c', 'x'], ['C:X', 'x'],
+                                        ['\u20ac.CSV', 'x'], ['BIG.CSV', 17 * 1024 * 1024], ['OK.CSV', saddleText]]);
+  assert.match(status, /^Added "OK.CSV": type the name at the prompt. Not added: "\.\." \(the name is a folder's\); /);
+  for (const name of ['', 'a/b', 'A,B.CSV', 'a.b.c', 'C:X', '\u20ac.CSV']) assert.ok(status.includes(`"${name}" (`), `${name}: ${status}`);
+  assert.ok(status.includes('"BIG.CSV" (17 MB: more than the 16 MB a file may have here)'), status);
+  assert.deepEqual(await storedNames(page), ['OK.CSV', 'ONE.CSV', 'TWO.CSV']);
+
+  // A file in place of a sample, forgotten: the sample is back in the same run.
+  await dropFiles(page, [['TEST.CSV', saddleText]]);
+  await page.click('#forget');
+  assert.equal(await fileList(page), 'FIELD128.CSV  SADDLE.CSV  TEST.CSV');
+  assert.deepEqual(await storedNames(page), []);
+  await answer(page, 'TEST.CSV');
+  assertSamePicture(await pageRgb(page), testCsv, 'the sample TEST.CSV after Forget my files');
+
+  // Storage from an older page with names it should never have kept: repaired on load.
+  await page.evaluate((saddle) => {
+    const entry = btoa(saddle);
+    localStorage.setItem('gridlevs.files', JSON.stringify({ '..': entry, '.': entry, '': entry, 'a/b': entry, 'GOOD.CSV': entry, 'BAD.CSV': '%%' }));
+  }, saddleText);
+  await page.reload();
+  await waitForKeyWait(page);
+  assert.equal(await fileList(page), 'FIELD128.CSV  GOOD.CSV  SADDLE.CSV  TEST.CSV');
+  assert.deepEqual(await storedNames(page), ['GOOD.CSV']);
+  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /^Running: type at the prompt. Dropped from your files: "\.\." \(the name is a folder's\); /);
+  await page.evaluate(() => localStorage.setItem('gridlevs.files', '{not json'));
+  await page.reload();
+  await waitForKeyWait(page);
+  assert.equal(await fileList(page), 'FIELD128.CSV  SADDLE.CSV  TEST.CSV');
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridlevs.files')), null);
+  assert.deepEqual(page.errors, []);
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
+
 test('the Break button breaks the answer as Ctrl-Break does; Ctrl-C too', async () => {
   for (const how of ['button', 'Control+c']) {
     const page = await openPage();
@@ -433,7 +510,7 @@ test('grids of widely differing values are drawn as the native program draws the
   fs.rmSync(dir, { recursive: true });
 });
 
-test('while a long drawing goes on the page still takes keys: two breaks end it', async () => {
+test('while a long drawing goes on the page still takes keys: two breaks end it, on threads too', async () => {
   // 128 x 128 values rising steeply, 81 601 levels that each cross the grid: seconds of drawing
   // in the page on any machine, where the breaks need a twentieth of a second to be seen.
   const rows = [];
@@ -449,29 +526,79 @@ test('while a long drawing goes on the page still takes keys: two breaks end it'
   const complete = (await nativeSnapshots(dir, ['STEEP.CSV', 'E'])).pictures[0];
   fs.rmSync(dir, { recursive: true });
 
+  for (const url of [`${baseUrl}index.html`, ...(threaded ? [`${isolatedUrl}index.html`] : [])]) {
+    const page = await openPage(url);
+    await page.evaluate((t) => gridlevsPage.addFile('STEEP.CSV', t), text);
+    await page.keyboard.type('STEEP.CSV');
+    await page.keyboard.press('Enter');
+    // Both breaks are queued while the drawing has given the page its thread (so it is under
+    // way and cannot go on before they are there): it sees them the next time it looks.
+    await page.evaluate(() => new Promise((resolve) => {
+      const look = () => {
+        if (gridlevsPage.state.busy !== 'drawing') {
+          setTimeout(look, 0);
+          return;
+        }
+        document.getElementById('break').click();
+        document.getElementById('break').click();
+        resolve();
+      };
+      look();
+    }));
+    await waitForKeyWait(page);  // the key wait after the break report
+    // The drawing stopped partway: fewer of its levels are on the screen.
+    const below = (rgb) => rgb.subarray(640 * 96 * 3);
+    assert.ok(pictureDifference(below(await pageRgb(page)), below(complete)) !== null,
+              `${url}: the picture after two breaks is the whole drawing`);
+    await page.keyboard.press('x');
+    await ended(page);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test('cross-origin isolated, the page traces on threads and draws the native pictures', {
+  skip: !threaded && 'the page was built without its program on threads',
+}, async () => {
+  const dir = workDir();
+  const page = await openPage(`${isolatedUrl}index.html`);
+  const threads = await page.evaluate(() => gridlevsPage.state.threads);
+  assert.equal(threads, Math.max(1, Math.min(os.availableParallelism ? os.availableParallelism() : os.cpus().length, 8)));
+  for (const name of ['FIELD128.CSV', 'TEST.CSV']) {
+    const native = await nativeSnapshots(dir, [name, 'M', 'E']);
+    if ((await page.evaluate(() => gridlevsPage.state.phase)) === 'ended') {
+      await page.click('#again');
+      await waitForKeyWait(page);
+    }
+    await answer(page, name);
+    assertSamePicture(await pageRgb(page), native.pictures[0], `${name} on ${threads} threads`);
+    await answer(page, 'M');
+    assertSamePicture(await pageRgb(page), native.pictures[1], `${name} drawn again`);
+    await page.keyboard.type('E');
+    await page.keyboard.press('Enter');
+    await ended(page);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
+
+test('an error raised while a map is drawn is reported as the native program reports it', async () => {
+  const text = '2,2,1e38,-1e38,0,0\r\n3.4e38,-3.4e38\r\n-3.4e38,3.4e38\r\n';
+  const dir = workDir();
+  fs.writeFileSync(path.join(dir, 'OVF.CSV'), text);
+  const snapshot = path.join(dir, 'native.png');
+  const transcript = execFileSync(nativeBinary, ['--screen=none', `--snapshot=${snapshot}`],
+                                  { cwd: dir, input: 'OVF.CSV\r\r', encoding: 'latin1' });
+  assert.match(transcript, / in module /);
+  const native = rgbOfPng(snapshot);
+  fs.rmSync(dir, { recursive: true });
   const page = await openPage();
-  await page.evaluate((t) => gridlevsPage.addFile('STEEP.CSV', t), text);
-  await page.keyboard.type('STEEP.CSV');
-  await page.keyboard.press('Enter');
-  // Both breaks are queued while the drawing has given the page its thread (so it is under
-  // way and cannot go on before they are there): it sees them the next time it looks.
-  await page.evaluate(() => new Promise((resolve) => {
-    const look = () => {
-      if (gridlevsPage.state.busy !== 'drawing') {
-        setTimeout(look, 0);
-        return;
-      }
-      document.getElementById('break').click();
-      document.getElementById('break').click();
-      resolve();
-    };
-    look();
-  }));
-  await waitForKeyWait(page);  // the key wait after the break report
-  // The drawing stopped partway: fewer of its levels are on the screen.
-  const below = (rgb) => rgb.subarray(640 * 96 * 3);
-  assert.ok(pictureDifference(below(await pageRgb(page)), below(complete)) !== null,
-            'the picture after two breaks is the whole drawing');
+  await page.evaluate((t) => gridlevsPage.addFile('OVF.CSV', t), text);
+  await answer(page, 'OVF.CSV');
+  // The report's row (the key wait's line below it is not in the native snapshot).
+  const reportRows = (rgb) => rgb.subarray(0, 640 * 32 * 3);
+  assertSamePicture(reportRows(await pageRgb(page)), reportRows(native), 'the report');
   await page.keyboard.press('x');
   await ended(page);
   assert.deepEqual(page.errors, []);

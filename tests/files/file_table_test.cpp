@@ -86,6 +86,10 @@ TEST(FileTableNames, ChecksEachNameInOrder) {
         << "name '" << c.name << "' #" << c.number;
     const bool reachedHost = !host.openedNames.empty();
     EXPECT_EQ(reachedHost, c.error == 53) << c.name;
+    // The name alone, as the page checks the names of the files given to it.
+    if (c.number == 1) {
+      EXPECT_EQ(FileTable::nameError(c.name), c.error == 53 ? 0 : c.error) << c.name;
+    }
   }
 }
 

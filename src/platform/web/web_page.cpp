@@ -3,6 +3,10 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/web/web_file_names.h"
 
 namespace gridlevs::page {
 namespace {
@@ -21,6 +25,7 @@ EM_ASYNC_JS(void, jsPause, (int milliseconds), {
 EM_ASYNC_JS(void, jsWhileBusy, (int drawing), { await Module.page.busy(drawing !== 0); });
 EM_JS(void, jsFinished, (int status), { Module.page.finished(status); });
 EM_JS(void, jsShowHint, (const char* text), { Module.page.showHint(UTF8ToString(text)); });
+EM_JS(int, jsTracingThreads, (), { return Module.page.threads; });
 // clang-format on
 
 }  // namespace
@@ -53,4 +58,22 @@ void showHint(const std::string& text) {
   jsShowHint(text.c_str());
 }
 
+int tracingThreads() {
+  return jsTracingThreads();
+}
+
 }  // namespace gridlevs::page
+
+extern "C" {
+
+// Why the page refuses a file of that name (NUL-terminated UTF-8), NUL-terminated, or null when
+// the program can open it by its name. The page calls this while a program waits, or after one
+// has ended: it touches nothing of the run.
+EMSCRIPTEN_KEEPALIVE const char* gridlevs_page_name_refusal(const char* utf8Name) {
+  static std::string refusal;
+  const std::optional<std::string> why = gridlevs::pageFileNameRefusal(utf8Name);
+  if (!why) return nullptr;
+  refusal = *why;
+  return refusal.c_str();
+}
+}

@@ -26,6 +26,8 @@ void whileBusy(bool drawing);
 void finished(int status);
 // One line of advice shown below the screen until the next run starts.
 void showHint(const std::string& text);
+// How many threads the page started for the tracer (a build with threads only).
+int tracingThreads();
 
 // Plot mode on the page: the 640 x 480 picture, the rows that changed, on the screen or as the
 // snapshot (which the display also gives the last picture of the run).

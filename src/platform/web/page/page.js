@@ -4,21 +4,15 @@
 'use strict';
 
 const gridlevsPage = (() => {
-  const folder = '/grids';
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const status = document.getElementById('status');
   const againButton = document.getElementById('again');
   const fileList = document.getElementById('file-list');
 
-  // The user's files (name -> bytes): given to every run, and kept in the browser's storage for
-  // the next visit, so that a reload loses nothing but the run itself.
-  const userFiles = new Map();
-  const storageKey = 'gridlevs.files';
-  const sampleNames = new Set();
   let createModule = null;
   let program = null;           // the running program's module, null between runs
-  let palette = null;           // 16 x [r, g, b]
+  let palette = null;           // 16 colours, each as the four bytes of an RGBA pixel in one word
   let image = null;             // the canvas's picture as RGBA
   let wakeProgram = null;       // resolves the program's wait for keys
   let audio = null;
@@ -38,6 +32,7 @@ const gridlevsPage = (() => {
     lastWaitTime: null,
     busy: null,        // while the program is busy: reading (a file) or drawing (in plot mode)
     busyYields: 0,     // how many times the busy program gave the page its thread
+    threads: 1,        // the tracer's threads
   };
 
   function fitCanvas() {
@@ -52,15 +47,11 @@ const gridlevsPage = (() => {
   let snapshot = null;
 
   function paint(target, pixels, first, last) {
-    const rgba = target.image.data;
-    for (let i = first * 640, end = last * 640; i < end; ++i) {
-      const colour = palette[pixels[i] & 15];
-      const j = i * 4;
-      rgba[j] = colour[0];
-      rgba[j + 1] = colour[1];
-      rgba[j + 2] = colour[2];
-      rgba[j + 3] = 255;
-    }
+    // The picture's words are written whole, in the byte order of the machine, as the
+    // palette's words were made.
+    if (!target.words) target.words = new Uint32Array(target.image.data.buffer);
+    const words = target.words;
+    for (let i = first * 640, end = last * 640; i < end; ++i) words[i] = palette[pixels[i] & 15];
     target.context.putImageData(target.image, 0, 0, 0, first, 640, last - first);
   }
 
@@ -163,6 +154,7 @@ const gridlevsPage = (() => {
     state.waiting = false;
     wakeProgram = null;
     program = null;
+    gridlevsFiles.detach();
     showFinalScreen();
     status.textContent = snapshot === null ? 'The run has ended.' : 'The run has ended: save the picture, or run again.';
     againButton.hidden = false;
@@ -202,63 +194,24 @@ const gridlevsPage = (() => {
   }
 
   function listFiles() {
-    const names = new Set([...sampleNames, ...userFiles.keys()]);
-    fileList.textContent = [...names].sort().join('  ');
-    document.getElementById('forget').hidden = userFiles.size === 0;
-  }
-
-  function loadStoredFiles() {
-    try {
-      const stored = JSON.parse(localStorage.getItem(storageKey) || '{}');
-      for (const [name, base64] of Object.entries(stored)) {
-        userFiles.set(name, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-      }
-    } catch (error) {
-      // Nothing stored, or storage refused here: the files last as long as the page.
-    }
-  }
-
-  // Whether the browser kept the files for the next visit.
-  function storeFiles() {
-    try {
-      const stored = {};
-      for (const [name, bytes] of userFiles) {
-        let binary = '';
-        for (const byte of bytes) binary += String.fromCharCode(byte);
-        stored[name] = btoa(binary);
-      }
-      localStorage.setItem(storageKey, JSON.stringify(stored));
-      return true;
-    } catch (error) {
-      return false;
-    }
-  }
-
-  function putFile(name, bytes) {
-    userFiles.set(name, bytes);
-    if (program !== null) program.FS.writeFile(`${folder}/${name}`, bytes);
-    listFiles();
-    return storeFiles();
+    fileList.textContent = gridlevsFiles.names().join('  ');
   }
 
   function forgetFiles() {
-    for (const name of userFiles.keys()) {
-      if (program !== null && !sampleNames.has(name)) program.FS.unlink(`${folder}/${name}`);
-    }
-    userFiles.clear();
-    storeFiles();
+    const kept = gridlevsFiles.forget();
     listFiles();
-    status.textContent = 'Your files are gone from the page and from the browser\'s storage.';
+    status.textContent = kept ? 'Your files are gone from the page and from the browser\'s storage.'
+      : 'Your files are gone from the page; the browser\'s storage could not be cleared here.';
     canvas.focus();
   }
 
-  async function addFiles(files) {
-    let kept = true;
-    for (const file of files) {
-      kept = putFile(file.name, new Uint8Array(await file.arrayBuffer())) && kept;
-    }
-    status.textContent = `Added ${[...files].map((f) => f.name).join(', ')}: type the name at the prompt.` +
-      (kept ? '' : ' (The browser did not keep them for the next visit.)');
+  // Takes the list at once: the caller may empty it when its event ends.
+  async function addFiles(fileList) {
+    const files = [...fileList];
+    if (files.length === 0) return;
+    status.textContent = 'Adding…';
+    status.textContent = await gridlevsFiles.add(files);
+    listFiles();
     canvas.focus();
   }
 
@@ -294,6 +247,23 @@ const gridlevsPage = (() => {
     hint.hidden = text === '';
   }
 
+  // The program's WebAssembly, compiled once for all runs as its bytes arrive (from the script
+  // that carries them where the page is a file), and cached by the browser with the file.
+  let compiled = null;
+  function compiledProgram() {
+    if (compiled === null) {
+      if (window.gridlevsWasmBinary) {
+        compiled = WebAssembly.compile(window.gridlevsWasmBinary);
+      } else {
+        const response = fetch(programFile.wasm, { credentials: 'same-origin' });
+        // A server that does not say application/wasm gets the bytes compiled whole.
+        compiled = WebAssembly.compileStreaming(response)
+          .catch(() => response.then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+      }
+    }
+    return compiled;
+  }
+
   async function run() {
     showHint('');
     state.phase = 'loading';
@@ -304,39 +274,59 @@ const gridlevsPage = (() => {
     image = null;
     snapshot = null;
     const config = {
-      page: { showPicture, beep, keysArrived, busy, finished, showHint },
+      page: { showPicture, beep, keysArrived, busy, finished, showHint, threads: programFile.threads },
       noExitRuntime: false,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      preRun: [(module) => {
-        if (sampleNames.size === 0) {
-          for (const name of module.FS.readdir(folder)) if (name !== '.' && name !== '..') sampleNames.add(name);
-        }
-        for (const [name, bytes] of userFiles) module.FS.writeFile(`${folder}/${name}`, bytes);
-        module.FS.chdir(folder);
-      }],
     };
-    if (window.gridlevsWasmBinary) config.wasmBinary = window.gridlevsWasmBinary;
+    // Every run instantiates the one module compiled for the page.
+    config.instantiateWasm = (imports, receive) => {
+      compiledProgram()
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((error) => {
+          state.phase = 'failed';
+          status.textContent = `The program could not be started here: ${error}`;
+        });
+      return {};
+    };
     // The module is the config object itself; the program starts right after this and draws
     // before its first wait, so everything it calls must be ready here.
     config.onRuntimeInitialized = () => {
       program = config;
+      const dropped = gridlevsFiles.attach(config);
       if (palette === null) {
         const at = config._gridlevs_page_palette();
-        palette = [];
-        for (let i = 0; i < 16; ++i) palette.push([...config.HEAPU8.subarray(at + 3 * i, at + 3 * i + 3)]);
+        palette = new Uint32Array(16);
+        const bytes = new Uint8Array(palette.buffer);
+        for (let i = 0; i < 16; ++i) {
+          bytes.set(config.HEAPU8.subarray(at + 3 * i, at + 3 * i + 3), 4 * i);
+          bytes[4 * i + 3] = 255;
+        }
       }
       state.phase = 'running';
-      status.textContent = 'Running: type at the prompt.';
+      status.textContent = 'Running: type at the prompt.' +
+        (dropped.length > 0 ? ` Dropped from your files: ${dropped.join('; ')}.` : '');
       listFiles();
     };
     try {
       await createModule(config);
     } catch (error) {
+      gridlevsFiles.detach();
+      program = null;
       state.phase = 'failed';
       status.textContent = `The program could not be started here: ${error}`;
       throw error;
     }
+  }
+
+  // Which build of the program the page runs: its .wasm file and the tracer's threads.
+  let programFile = { wasm: 'gridlevs.wasm', threads: 1 };
+
+  // Says which build the page runs, and fetches and compiles it meanwhile where it is served.
+  function prepare(program) {
+    programFile = program;
+    state.threads = program.threads;
+    if (location.protocol !== 'file:') compiledProgram();
   }
 
   function start(create) {
@@ -346,7 +336,7 @@ const gridlevsPage = (() => {
     document.getElementById('break').addEventListener('click', sendBreak);
     document.getElementById('save').addEventListener('click', savePicture);
     document.getElementById('forget').addEventListener('click', forgetFiles);
-    loadStoredFiles();
+    gridlevsFiles.load();
     againButton.addEventListener('click', () => {
       run();
       canvas.focus();
@@ -388,10 +378,12 @@ const gridlevsPage = (() => {
     return btoa(binary);
   }
 
-  // A file put into the program's folder as the file input does it (tests).
+  // A file put into the program's folder as the file input does it (tests): the refusal, or null.
   function addFile(name, latin1) {
-    putFile(name, Uint8Array.from(latin1, (c) => c.charCodeAt(0)));
+    const why = gridlevsFiles.put(name, Uint8Array.from(latin1, (c) => c.charCodeAt(0)));
+    listFiles();
+    return why;
   }
 
-  return { start, state, cell, rgb, picturePng, addFile, run };
+  return { prepare, start, state, cell, rgb, picturePng, addFile, run };
 })();

@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Serves a folder on 127.0.0.1 for the page's tests and timings, printing "port N" once it
+listens; with --isolated, with the headers that make the page cross-origin isolated (so that it
+may share memory between threads).
+
+Usage: page_server.py DIR [--isolated]"""
+import functools
+import http.server
+import sys
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    isolated = False
+
+    def end_headers(self):
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+def main(arguments):
+    Handler.isolated = "--isolated" in arguments[1:]
+    handler = functools.partial(Handler, directory=arguments[0])
+    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+        print(f"port {server.server_address[1]}", flush=True)
+        server.serve_forever()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
