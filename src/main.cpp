@@ -1,5 +1,7 @@
 // gridlevs: asks for a grid file and draws it as a contour map. This file reads the command line,
 // builds the program's objects once, wires them together and hands control to the frame.
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -11,8 +13,10 @@
 #include "display/screen_display.h"
 #include "files/file_table.h"
 #include "platform/gdal/loaded_raster.h"
+#include "platform/host/atomic_file.h"
 #include "platform/host/console_streams.h"
 #include "platform/host/cp437.h"
+#include "platform/host/file_source.h"
 #include "platform/host/folders.h"
 #include "platform/host/picture_output.h"
 #include "platform/host/posix_host_files.h"
@@ -40,6 +44,9 @@
 
 namespace gridlevs {
 namespace {
+
+// How long --convert waits for a program to open a FIFO given as its source.
+constexpr int kFifoWriterWaitMs = 5000;
 
 // The hint for a file that failed to load, if it has one, on standard error; the file is
 // looked at only when it is a regular file, so that this never waits.
@@ -156,24 +163,30 @@ int runBatchCommand(const CommandLine& line) {
 }
 
 int runConvertCommand(const CommandLine& line) {
-  RasterReader readRaster;
+  ConvertHost host;
+  host.open = [](const std::string& path) {
+    OpenedSource opened = openByteSource(path, kFifoWriterWaitMs);
+    return ConvertSource{std::move(opened.source), opened.failure, opened.missing, opened.regular};
+  };
   if (rasterModuleBuilt()) {
-    readRaster = [](const std::string& path) {
-      RasterCollector collector;
-      const RasterSink sink{
-          &collector,
-          [](void* context, std::size_t rows, std::size_t cols, const char* format) {
-            static_cast<RasterCollector*>(context)->begin(rows, cols, format);
+    host.readRaster = [](const std::string& path, const ProgressReport& progress) {
+      RasterCollector collector(progress);
+      const RasterReceiver receiver{
+          [&](std::size_t rows, std::size_t cols, const char* format) {
+            return collector.begin(rows, cols, format);
           },
-          [](void* context, std::size_t row, const float* values) {
-            static_cast<RasterCollector*>(context)->addRow(row, values);
+          [&](std::size_t row, std::size_t firstCol, std::size_t count, const double* values) {
+            collector.add(row, firstCol, count, values);
           }};
       std::string failure;
-      if (!readRasterThroughModule(path, sink, failure)) throw ConversionError{failure};
+      if (!readRasterThroughModule(path, receiver, failure)) throw ConversionError{failure};
       return collector.result();
     };
   }
-  auto readBack = [](const std::string& path) {
+  host.write = [](const std::string& path, std::string_view bytes) {
+    return writeFileAtomically(path, bytes);
+  };
+  host.readBack = [](const std::string& path) {
     PosixHostFiles hostFiles;
     FileTable files(hostFiles);
     try {
@@ -183,8 +196,9 @@ int runConvertCommand(const CommandLine& line) {
     }
     return std::string();
   };
-  return runConvert({line.convertSource, line.convertDestination, line.levels, readBack},
-                    readRaster, stdout, stderr);
+  host.showProgress = ::isatty(2) == 1;
+  return runConvert({line.convertSource, line.convertDestination, line.levels}, host, stdout,
+                    stderr);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "grid/float_text.h"
+#include "grid/text_grid_readers.h"
 
 namespace gridlevs {
 namespace {
@@ -15,55 +17,51 @@ std::string formatValue(float value) {
   return shortestText(value);
 }
 
+// A double for a message, in full.
+std::string numberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
 }  // namespace
 
 GridSize reducedSize(std::size_t rows, std::size_t cols, std::size_t limit) {
-  if (rows * cols <= limit) return {rows, cols};
-  // The largest row count whose proportional column count still fits.
-  GridSize best{1, std::min(cols, limit)};
-  for (std::size_t r = 1; r <= rows && r <= limit; ++r) {
-    const std::size_t c = std::clamp<std::size_t>((2 * r * cols + rows) / (2 * rows), 1, cols);
+  if (rows <= limit && cols <= limit / rows) return {rows, cols};
+  // The largest row count whose proportional column count still fits; at least 2 of each
+  // where the source has them, so that the map can be laid out.
+  const std::size_t leastRows = std::min<std::size_t>(rows, 2);
+  const std::size_t leastCols = std::min<std::size_t>(cols, 2);
+  GridSize best{leastRows, std::min(cols, limit / leastRows)};
+  for (std::size_t r = leastRows; r <= rows && r <= limit; ++r) {
+    const std::size_t c =
+        std::clamp<std::size_t>((2 * r * cols + rows) / (2 * rows), leastCols, cols);
     if (r * c > limit) break;
     best = {r, c};
   }
   return best;
 }
 
-BlockAverager::BlockAverager(std::size_t rows, std::size_t cols, GridSize size)
-    : rows_(rows),
-      cols_(cols),
-      size_(size),
-      targetColumn_(cols),
-      sums_(size.rows * size.cols, 0.0),
-      counts_(size.rows * size.cols, 0) {
-  for (std::size_t c = 0; c < cols; ++c) targetColumn_[c] = c * size.cols / cols;
-}
-
-SourceGrid BlockAverager::result(std::string format) const {
-  SourceGrid out;
-  out.rows = size_.rows;
-  out.cols = size_.cols;
-  out.format = std::move(format);
-  out.values.resize(sums_.size());
-  for (std::size_t i = 0; i < sums_.size(); ++i) {
-    out.values[i] = counts_[i] == 0 ? kMissingValue : sums_[i] / static_cast<double>(counts_[i]);
-  }
-  if (size_.rows != rows_ || size_.cols != cols_) {
-    out.readRows = rows_;
-    out.readCols = cols_;
-  }
-  return out;
+std::size_t RasterCollector::begin(std::size_t rows, std::size_t cols, std::string format) {
+  const GridSize size = reducedSize(rows, cols);
+  averager_.emplace(rows, cols, size);
+  format_ = std::move(format);
+  rows_ = rows;
+  cols_ = cols;
+  return size.cols;
 }
 
 SourceGrid RasterCollector::result() const {
   if (!averager_) throw ConversionError{"no raster was read"};
-  return averager_->result(format_);
+  return finishReduction(*averager_, format_);
 }
 
 SourceGrid reduceGrid(const SourceGrid& grid, GridSize size) {
   if (size.rows == grid.rows && size.cols == grid.cols) return grid;
   BlockAverager averager(grid.rows, grid.cols, size);
-  for (std::size_t r = 0; r < grid.rows; ++r) averager.addRow(r, &grid.values[r * grid.cols]);
+  for (std::size_t r = 0; r < grid.rows; ++r) {
+    averager.add(r, 0, &grid.values[r * grid.cols], grid.cols);
+  }
   return averager.result(grid.format);
 }
 
@@ -71,34 +69,60 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
   if (grid.rows * grid.cols > kMostGridValues) {
     throw ConversionError{"more than " + std::to_string(kMostGridValues) + " values"};
   }
+  const bool reduced =
+      grid.readRows != 0 && (grid.readRows != grid.rows || grid.readCols != grid.cols);
+  auto place = [&](std::size_t i) {
+    return std::string(reduced ? "the block average at " : "") + "row " +
+           std::to_string(i / grid.cols + 1) + ", column " + std::to_string(i % grid.cols + 1);
+  };
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
+  std::size_t lowAt = 0;
+  std::size_t highAt = 0;
   std::size_t missing = 0;
-  for (double v : grid.values) {
+  for (std::size_t i = 0; i < grid.values.size(); ++i) {
+    const double v = grid.values[i];
     if (std::isnan(v)) {
       ++missing;
       continue;
     }
-    if (std::isinf(v)) throw ConversionError{"the grid holds an infinite value"};
-    low = std::min(low, v);
-    high = std::max(high, v);
+    if (std::isinf(v)) throw ConversionError{place(i) + ": the value is infinite"};
+    if (v < low) low = v, lowAt = i;
+    if (v > high) high = v, highAt = i;
   }
   if (missing == grid.values.size()) throw ConversionError{"every value is missing"};
 
+  constexpr double kLargestSingle = std::numeric_limits<float>::max();
   double scale = 1;
   double offset = 0;
+  // Halves of the values where their range exceeds the double range (exact: such values are
+  // far from the subnormal ones).
+  bool halved = false;
   float levelLow = 0;
   float levelHigh = 0;
   GridFile file;
   if (levels) {
     offset = low;
-    scale = high > low ? (high - low) / (2.0 * *levels) : 1;
+    halved = !std::isfinite(high - low);
+    const double range = halved ? high / 2 - low / 2 : high - low;
+    scale = high > low ? range / (halved ? *levels : 2.0 * *levels) : 1;
+    for (const auto& [value, which] :
+         {std::pair{scale, "5, the scale"}, {offset, "6, the offset"}}) {
+      if (std::fabs(value) > kLargestSingle || (value != 0 && static_cast<float>(value) == 0)) {
+        throw ConversionError{"with --levels=" + std::to_string(*levels) + ", header value " +
+                              which + ", " + numberText(value) +
+                              ", cannot be written in single precision"};
+      }
+    }
     levelLow = 1;
     levelHigh = static_cast<float>(2 * *levels - 1);
   } else {
-    constexpr double kLargest = std::numeric_limits<float>::max() / 2;
-    if (std::fabs(low) > kLargest || std::fabs(high) > kLargest) {
-      throw ConversionError{"values beyond single precision: --levels=N rescales them"};
+    // Half the single range: the missing value and the levels lie below and around the data.
+    for (const std::size_t i : {lowAt, highAt}) {
+      if (std::fabs(grid.values[i]) > kLargestSingle / 2) {
+        throw ConversionError{place(i) + ": " + numberText(grid.values[i]) +
+                              " is beyond single precision (--levels=N rescales the values)"};
+      }
     }
     levelLow = static_cast<float>(low);
     levelHigh = static_cast<float>(high);
@@ -118,7 +142,8 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
     for (std::size_t c = 0; c < grid.cols; ++c) {
       const double v = grid.values[r * grid.cols + c];
       if (c > 0) text += ',';
-      text += formatValue(std::isnan(v) ? missingValue : static_cast<float>((v - offset) / scale));
+      const double written = halved ? (v / 2 - offset / 2) / (scale / 2) : (v - offset) / scale;
+      text += formatValue(std::isnan(v) ? missingValue : static_cast<float>(written));
     }
     text += "\r\n";
   }

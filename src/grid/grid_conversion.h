@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/byte_source.h"
+#include "grid/block_averager.h"
+
 namespace gridlevs {
 
 // A grid as read from its source: `values` row by row, the top (north) row first, each row
@@ -19,7 +22,8 @@ struct SourceGrid {
   std::size_t cols = 0;
   std::vector<double> values;
   std::string format;  // what the source was read as, for the summary
-  // The size of the source when `values` were reduced as they were read; 0 when not.
+  // The size of the source when `values` were reduced as they were read; 0 when not (the
+  // source's size is then rows x cols).
   std::size_t readRows = 0;
   std::size_t readCols = 0;
 };
@@ -35,64 +39,42 @@ inline constexpr std::size_t kMostGridValues = 16384;
 // Whether `text` looks like one of the text formats (not a binary raster).
 bool looksLikeText(std::string_view start);
 
-// Reads an ESRI ASCII grid, a Surfer ASCII grid (DSAA) or a delimited matrix (commas, tabs,
-// semicolons or blanks between values; CR LF, LF or CR line ends; an optional header row, an
-// optional column of row names). Throws ConversionError.
+// Reads an ESRI ASCII grid, a Surfer ASCII grid (DSAA), a grid file of this program or a
+// delimited matrix (commas, tabs, semicolons or blanks between values; CR LF, LF or CR line
+// ends; an optional header row, an optional column of row names) as a stream, reduced to the
+// size limit as it is read (readRows and readCols give the source's size). A delimited source
+// is read twice. Throws ConversionError.
+SourceGrid readTextGrid(ByteSource& source, const ProgressReport& progress);
 SourceGrid readTextGrid(std::string_view text);
 
 // The size a rows x cols grid is reduced to: the largest within `limit` values that keeps its
-// proportions (rows and cols themselves when they fit).
-struct GridSize {
-  std::size_t rows = 0;
-  std::size_t cols = 0;
-};
+// proportions (rows and cols themselves when they fit), never fewer than 2 rows or 2 columns
+// where the source has them.
 GridSize reducedSize(std::size_t rows, std::size_t cols, std::size_t limit = kMostGridValues);
 
-// Each value of the smaller grid the average of the present values of its block; missing when
-// the whole block is.
+// The grid reduced to `size` by block averages (see BlockAverager).
 SourceGrid reduceGrid(const SourceGrid& grid, GridSize size);
 
-// The same averages for a grid whose rows come one at a time (a raster larger than memory
-// would hold whole): add every row, top row first, then take the result.
-class BlockAverager {
- public:
-  BlockAverager(std::size_t rows, std::size_t cols, GridSize size);
-  // `values` holds the row's cols values, NaN where missing.
-  template <typename Value>
-  void addRow(std::size_t row, const Value* values) {
-    const std::size_t base = (row * size_.rows / rows_) * size_.cols;
-    for (std::size_t c = 0; c < cols_; ++c) {
-      const double v = values[c];
-      if (v != v) continue;  // NaN: missing
-      sums_[base + targetColumn_[c]] += v;
-      ++counts_[base + targetColumn_[c]];
-    }
-  }
-  SourceGrid result(std::string format) const;
-
- private:
-  std::size_t rows_;
-  std::size_t cols_;
-  GridSize size_;
-  std::vector<std::size_t> targetColumn_;
-  std::vector<double> sums_;
-  std::vector<std::size_t> counts_;
-};
-
-// A raster's rows collected as they are read, reduced to the size limit on the way.
+// A raster's values collected as they are read, reduced to the size limit on the way.
 class RasterCollector {
  public:
-  void begin(std::size_t rows, std::size_t cols, std::string format) {
-    averager_.emplace(rows, cols, reducedSize(rows, cols));
-    format_ = std::move(format);
+  explicit RasterCollector(ProgressReport progress) : progress_(std::move(progress)) {}
+  // The raster's size and format, once; returns the number of columns it is reduced to.
+  std::size_t begin(std::size_t rows, std::size_t cols, std::string format);
+  // `count` values of `row` from `firstCol` on (see BlockAverager::add).
+  void add(std::size_t row, std::size_t firstCol, std::size_t count, const double* values) {
+    averager_->add(row, firstCol, values, count);
+    if (progress_ && firstCol + count == cols_) progress_(row + 1, rows_);
   }
-  void addRow(std::size_t row, const float* values) { averager_->addRow(row, values); }
-  // Throws ConversionError when no raster was begun.
+  // Throws ConversionError when no raster was begun or it holds an infinite value.
   SourceGrid result() const;
 
  private:
+  ProgressReport progress_;
   std::optional<BlockAverager> averager_;
   std::string format_;
+  std::size_t rows_ = 0;
+  std::size_t cols_ = 0;
 };
 
 struct GridFile {

@@ -1,105 +1,149 @@
 #include "session/convert.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <optional>
+#include <chrono>
+#include <new>
 #include <string>
-#include <system_error>
+
+#include "base/visible_text.h"
 
 namespace gridlevs {
 namespace {
 
 constexpr std::size_t kSniffBytes = 65536;
 
-// The rest of a stream, or nullopt on a read error. (Plain stdio: the C++ streams would cost
-// every start of the program their static set-up.)
-std::optional<std::string> readAll(std::FILE* in) {
-  std::string content;
-  char block[65536];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, in)) > 0) content.append(block, n);
-  if (std::ferror(in)) return std::nullopt;
-  return content;
-}
-
-// The whole file, or nullopt when it is not a regular file that can be read.
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::error_code failed;
-  if (!std::filesystem::is_regular_file(path, failed)) return std::nullopt;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return std::nullopt;
-  std::optional<std::string> content = readAll(in);
-  std::fclose(in);
-  return content;
-}
-
-// Standard input, whole.
-std::optional<std::string> readStandardInput() {
-  return readAll(stdin);
-}
-
-SourceGrid readSource(const std::string& path, const RasterReader& readRaster) {
-  if (path == "-") {
-    // Only the text formats: a raster library reads its files by name.
-    const std::optional<std::string> content = readStandardInput();
-    if (!content) throw ConversionError{"standard input cannot be read"};
-    if (!looksLikeText(std::string_view(*content).substr(0, kSniffBytes))) {
-      throw ConversionError{"standard input is not a text grid (give a raster by its file name)"};
-    }
-    return readTextGrid(*content);
+// Whether the first 64 KB of the source look like text; the source is then back at its start.
+bool startsAsText(ByteSource& source) {
+  std::string start(kSniffBytes, '\0');
+  std::size_t got = 0;
+  while (got < start.size()) {
+    const long n = source.read(start.data() + got, start.size() - got);
+    if (n < 0) throw ConversionError{source.failure()};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  const std::optional<std::string> content = readWholeFile(path);
-  if (content && looksLikeText(std::string_view(*content).substr(0, kSniffBytes))) {
+  if (!source.restart()) throw ConversionError{source.failure()};
+  return looksLikeText(std::string_view(start).substr(0, got));
+}
+
+// Shows how far a long reading is on a terminal: at most four times a second, after the first
+// second, on one line that is cleared at the end.
+class ProgressLine {
+ public:
+  ProgressLine(bool shown, std::string name, std::FILE* err)
+      : shown_(shown), name_(std::move(name)), err_(err), start_(Clock::now()), last_(start_) {}
+  ~ProgressLine() { clear(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void update(std::uint64_t done, std::uint64_t total) {
+    if (!shown_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) {
+      return;
+    }
+    last_ = now;
+    std::string text = "gridlevs: " + name_ + ": ";
+    if (total > 0) {
+      text += std::to_string(std::min<std::uint64_t>(done * 100 / total, 99)) + "%";
+    } else {
+      text += std::to_string(done >> 20) + " MB read";
+    }
+    width_ = std::max(width_, text.size());
+    text.resize(width_, ' ');
+    std::fprintf(err_, "\r%s", text.c_str());
+    std::fflush(err_);
+  }
+  void clear() {
+    if (width_ == 0) return;
+    std::fprintf(err_, "\r%s\r", std::string(width_, ' ').c_str());
+    std::fflush(err_);
+    width_ = 0;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown_;
+  std::string name_;
+  std::FILE* err_;
+  Clock::time_point start_;
+  Clock::time_point last_;
+  std::size_t width_ = 0;
+};
+
+bool fromGdalPointGrid(const SourceGrid& table, const SourceGrid& raster) {
+  return raster.format == "ASCII Gridded XYZ" && raster.readRows >= 2 && raster.readCols >= 2 &&
+         static_cast<std::uint64_t>(raster.readRows) * raster.readCols <= table.readRows;
+}
+
+SourceGrid readSource(const std::string& path, const ConvertHost& host,
+                      const ProgressReport& progress) {
+  ConvertSource source = host.open(path);
+  if (!source.bytes) {
+    // A name such as NETCDF:vol.nc:temp or /vsizip/... is the raster library's to read.
+    if (source.missing && host.readRaster &&
+        (path.find(':') != std::string::npos || path.starts_with("/vsi"))) {
+      return host.readRaster(path, progress);
+    }
+    throw ConversionError{source.failure};
+  }
+  if (!startsAsText(*source.bytes)) {
+    if (!host.readRaster) {
+      throw ConversionError{
+          "not a text grid, and this gridlevs was built without GDAL, which reads rasters"};
+    }
+    if (!source.regular) {
+      throw ConversionError{"not a text grid (a raster is read from a regular file: name it)"};
+    }
+    source.bytes.reset();
+    return host.readRaster(path, progress);
+  }
+  SourceGrid table;
+  try {
+    table = readTextGrid(*source.bytes, progress);
+  } catch (const ConversionError& textError) {
+    if (!host.readRaster || !source.regular) throw;
+    // Some text formats only the raster library knows; its refusal tells less than ours.
     try {
-      return readTextGrid(*content);
-    } catch (const ConversionError& textError) {
-      if (!readRaster) throw;
-      // Some text formats only the raster library knows; its refusal tells less than ours.
-      try {
-        return readRaster(path);
-      } catch (const ConversionError&) {
-        throw textError;
-      }
+      return host.readRaster(path, progress);
+    } catch (const ConversionError&) {
+      throw textError;
     }
   }
-  if (readRaster) return readRaster(path);
-  std::error_code failed;
-  if (!std::filesystem::exists(path, failed)) throw ConversionError{"no such file"};
-  if (!content) throw ConversionError{"cannot be read"};
-  throw ConversionError{
-      "not a text grid, and this gridlevs was built without GDAL, which reads rasters"};
-}
-
-bool writeWholeFile(const std::string& path, const std::string& text, std::string& failure) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (out != nullptr && std::fclose(out) != 0) written = false;
-  if (!written) {
-    failure = "cannot write " + path;
-    return false;
+  // Three columns may be points of a grid (x, y, z), which the raster library lays out.
+  if (table.readCols == 3 && host.readRaster && source.regular) {
+    try {
+      SourceGrid raster = host.readRaster(path, progress);
+      if (fromGdalPointGrid(table, raster)) return raster;
+    } catch (const ConversionError&) {
+    }
   }
-  return true;
+  return table;
 }
 
 }  // namespace
 
-int runConvert(const ConvertRequest& request, const RasterReader& readRaster, std::FILE* out,
+int runConvert(const ConvertRequest& request, const ConvertHost& host, std::FILE* out,
                std::FILE* err) {
+  const std::string name = visibleText(request.source);
   GridFile file;
   try {
-    const SourceGrid source = readSource(request.source, readRaster);
-    // A raster may come reduced already, as it was read.
-    const std::size_t readRows = source.readRows != 0 ? source.readRows : source.rows;
-    const std::size_t readCols = source.readCols != 0 ? source.readCols : source.cols;
-    std::fprintf(err, "gridlevs: %s: %s, %zu x %zu values\n", request.source.c_str(),
-                 source.format.c_str(), readRows, readCols);
-    const SourceGrid grid = reduceGrid(source, reducedSize(source.rows, source.cols));
-    if (grid.rows != readRows || grid.cols != readCols) {
+    ProgressLine line(host.showProgress, name, err);
+    const ProgressReport progress = [&line](std::uint64_t done, std::uint64_t total) {
+      line.update(done, total);
+    };
+    const SourceGrid grid = readSource(request.source, host, progress);
+    line.clear();
+    std::fprintf(err, "gridlevs: %s: %s, %zu x %zu values\n", name.c_str(),
+                 visibleText(grid.format).c_str(), grid.readRows, grid.readCols);
+    if (grid.rows != grid.readRows || grid.cols != grid.readCols) {
       std::fprintf(err, "gridlevs: reduced to %zu x %zu by block averages\n", grid.rows, grid.cols);
     }
     file = writeGridFile(grid, request.levels);
   } catch (const ConversionError& error) {
-    std::fprintf(err, "gridlevs: %s: %s\n", request.source.c_str(), error.message.c_str());
+    std::fprintf(err, "gridlevs: %s: %s\n", name.c_str(), visibleText(error.message).c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "gridlevs: %s: not enough memory to convert it\n", name.c_str());
     return 1;
   }
   for (const std::string& line : file.summary) std::fprintf(err, "gridlevs: %s\n", line.c_str());
@@ -112,17 +156,18 @@ int runConvert(const ConvertRequest& request, const RasterReader& readRaster, st
     }
     return 0;
   }
-  std::string failure;
-  if (!writeWholeFile(request.destination, file.text, failure)) {
-    std::fprintf(err, "gridlevs: %s\n", failure.c_str());
+  const std::string destination = visibleText(request.destination);
+  const std::string failure = host.write(request.destination, file.text);
+  if (!failure.empty()) {
+    std::fprintf(err, "gridlevs: %s not written: %s\n", destination.c_str(), failure.c_str());
     return 1;
   }
   // A name the dialogue refuses (two dots, a '+', ...) makes a file no one can open in it.
-  if (request.readBack) {
-    const std::string report = request.readBack(request.destination);
+  if (host.readBack) {
+    const std::string report = host.readBack(request.destination);
     if (!report.empty()) {
       std::fprintf(err, "gridlevs: note: %s was written, but typed as a file name it gives: %s\n",
-                   request.destination.c_str(), report.c_str());
+                   destination.c_str(), report.c_str());
     }
   }
   return 0;

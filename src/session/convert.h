@@ -1,35 +1,53 @@
-// The --convert path: a grid in another format read, reduced to the size limit when larger, and
-// written as a grid file.
+// The --convert path: a grid in another format read as a stream, reduced to the size limit as
+// it is read, and written as a grid file in DEST's place.
 #pragma once
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "files/byte_source.h"
 #include "grid/grid_conversion.h"
 
 namespace gridlevs {
 
-// Reads a raster of any format the host's raster library knows, reduced to the size limit as it
-// is read (readRows and readCols then give its size); throws ConversionError.
-using RasterReader = std::function<SourceGrid(const std::string& path)>;
+// The source named on the command line, opened by the host.
+struct ConvertSource {
+  std::unique_ptr<ByteSource> bytes;  // none when it cannot be opened
+  std::string failure;                // why not
+  bool missing = false;               // nothing has that name
+  bool regular = false;               // a regular file, which the raster reader can read
+};
 
-// Opens a written grid file by its name as the program's dialogue would and loads it; returns
-// the report line when that fails, empty when it loads.
-using ReadBack = std::function<std::string(const std::string& path)>;
+// What the converter needs of the host.
+struct ConvertHost {
+  // Opens a source by its name ("-": standard input).
+  std::function<ConvertSource(const std::string& path)> open;
+  // Reads a raster of any format the host's raster library knows, reduced to the size limit as
+  // it is read; throws ConversionError. Empty when the program was built without one.
+  std::function<SourceGrid(const std::string& path, const ProgressReport& progress)> readRaster;
+  // Puts the bytes in the file's place (atomically where it is a regular file); returns why it
+  // failed, empty when they are in place.
+  std::function<std::string(const std::string& path, std::string_view bytes)> write;
+  // Opens a written grid file by its name as the program's dialogue would and loads it;
+  // returns the report line when that fails, empty when it loads. May be empty.
+  std::function<std::string(const std::string& path)> readBack;
+  // Whether standard error is a terminal, where a long reading shows how far it is.
+  bool showProgress = false;
+};
 
 struct ConvertRequest {
   std::string source;       // "-": standard input (the text formats)
   std::string destination;  // "-": standard output
   std::optional<int> levels;
-  ReadBack readBack;  // may be empty
 };
 
-// Text formats are read here; anything else goes to `readRaster` (empty when the program was
-// built without one). Writes what was done to `err`, a line each; returns 0, or 1 with the
-// reason on `err` when nothing could be written.
-int runConvert(const ConvertRequest& request, const RasterReader& readRaster, std::FILE* out,
+// Writes what was done to `err`, a line each, every name escaped; returns 0, or 1 with the
+// reason on `err` when nothing could be written (DEST is then as it was).
+int runConvert(const ConvertRequest& request, const ConvertHost& host, std::FILE* out,
                std::FILE* err);
 
 }  // namespace gridlevs

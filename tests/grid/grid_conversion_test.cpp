@@ -125,8 +125,9 @@ TEST(GridConversion, LargeGridsKeepTheirProportionsWithinTheLimit) {
     std::size_t rows, cols, reducedRows, reducedCols;
   };
   const Case cases[] = {
-      {128, 128, 128, 128}, {1, 16384, 1, 16384},   {300, 400, 110, 147}, {4000, 4000, 128, 128},
-      {129, 128, 128, 127}, {10, 100000, 1, 10000}, {87, 61, 87, 61},
+      {128, 128, 128, 128},   {1, 16384, 1, 16384}, {300, 400, 110, 147},
+      {4000, 4000, 128, 128}, {129, 128, 128, 127}, {10, 100000, 2, 8192},
+      {2, 100000, 2, 8192},   {100000, 2, 8192, 2}, {87, 61, 87, 61},
   };
   for (const Case& c : cases) {
     const GridSize size = reducedSize(c.rows, c.cols);

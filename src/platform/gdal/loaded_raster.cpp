@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -55,12 +56,49 @@ bool rasterModuleBuilt() {
 #endif
 }
 
-bool readRasterThroughModule(const std::string& path, const RasterSink& sink,
+namespace {
+
+struct Passing {
+  const RasterReceiver& receiver;
+  std::exception_ptr thrown;
+};
+
+int beginRaster(void* context, std::size_t rows, std::size_t cols, const char* format,
+                std::size_t* reducedCols) {
+  auto* passing = static_cast<Passing*>(context);
+  try {
+    *reducedCols = passing->receiver.begin(rows, cols, format);
+    return 0;
+  } catch (...) {
+    passing->thrown = std::current_exception();
+    return 1;
+  }
+}
+
+int rasterValues(void* context, std::size_t row, std::size_t firstCol, std::size_t count,
+                 const double* values) {
+  auto* passing = static_cast<Passing*>(context);
+  try {
+    passing->receiver.values(row, firstCol, count, values);
+    return 0;
+  } catch (...) {
+    passing->thrown = std::current_exception();
+    return 1;
+  }
+}
+
+}  // namespace
+
+bool readRasterThroughModule(const std::string& path, const RasterReceiver& receiver,
                              std::string& failure) {
   const RasterModule* module = loadModule(failure);
   if (module == nullptr) return false;
+  Passing passing{receiver, nullptr};
+  const RasterSink sink{&passing, &beginRaster, &rasterValues};
   char reason[kRasterFailureSize] = {};
-  if (module->read(path.c_str(), &sink, reason) != 0) {
+  const int status = module->read(path.c_str(), &sink, reason);
+  if (passing.thrown) std::rethrow_exception(passing.thrown);
+  if (status != 0) {
     failure = reason;
     return false;
   }

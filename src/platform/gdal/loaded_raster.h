@@ -2,6 +2,8 @@
 // folder it was installed with, the first time a raster is to be read.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/gdal/raster_module.h"
@@ -11,8 +13,18 @@ namespace gridlevs {
 // Whether this build has the raster module at all.
 bool rasterModuleBuilt();
 
-// Reads the first band of `path` through the module into `sink`; false, with the reason in
+// Where the values go (see RasterSink); either may throw, which ends the reading and is thrown
+// on from readRasterThroughModule.
+struct RasterReceiver {
+  // rows, cols, the format's name -> the number of columns the raster is reduced to
+  std::function<std::size_t(std::size_t, std::size_t, const char*)> begin;
+  // row, first column, count, values
+  std::function<void(std::size_t, std::size_t, std::size_t, const double*)> values;
+};
+
+// Reads the first band of `path` through the module into `receiver`; false, with the reason in
 // `failure`, when the module cannot be loaded or the raster cannot be read.
-bool readRasterThroughModule(const std::string& path, const RasterSink& sink, std::string& failure);
+bool readRasterThroughModule(const std::string& path, const RasterReceiver& receiver,
+                             std::string& failure);
 
 }  // namespace gridlevs

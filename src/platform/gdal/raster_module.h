@@ -8,26 +8,35 @@
 
 namespace gridlevs {
 
-inline constexpr int kRasterModuleVersion = 2;
+inline constexpr int kRasterModuleVersion = 3;
 inline constexpr char kRasterModuleFile[] = "gridlevs-gdal.so";
 inline constexpr char kRasterModuleEntry[] = "gridlevsRasterModule";
 
-inline constexpr std::size_t kRasterFailureSize = 512;
+inline constexpr std::size_t kRasterFailureSize = 1024;
 
 // Where the module hands the first band of a raster, in plain C terms: GDAL brings the shared
-// C++ runtime into the process, the program has its own copy linked in. Rows come one at a
-// time, so that a raster far larger than memory can still be reduced.
+// C++ runtime into the process, the program has its own copy linked in, so nothing thrown may
+// cross. Values come a window at a time, so that a raster far larger than memory can still be
+// reduced.
 struct RasterSink {
   void* context = nullptr;
-  // The raster's size and the driver's long name, once, before any row.
-  void (*begin)(void* context, std::size_t rows, std::size_t cols, const char* format) = nullptr;
-  // Each row, from the top (north) row down: cols values, NaN where the band has no data.
-  void (*row)(void* context, std::size_t row, const float* values) = nullptr;
+  // The raster's size and the driver's long name, once, before any value. The program answers
+  // with the number of columns it reduces to, so that windows narrower than the raster can be
+  // cut at the edges of its blocks: values of one block then come row by row, each row from
+  // west to east. Nonzero: stop (the program knows why).
+  int (*begin)(void* context, std::size_t rows, std::size_t cols, const char* format,
+               std::size_t* reducedCols) = nullptr;
+  // `count` values of row `row` (from the top, north, row) from column `firstCol` on, in double
+  // precision, NaN where the band has no data. Rows of a window come from the top down, the
+  // windows of a row from west to east. Nonzero: stop.
+  int (*values)(void* context, std::size_t row, std::size_t firstCol, std::size_t count,
+                const double* values) = nullptr;
 };
 
 struct RasterModule {
   int version = 0;  // kRasterModuleVersion of the module's build
-  // Zero when the whole raster was read; otherwise `failure` (kRasterFailureSize bytes) says why.
+  // Zero when the whole raster was read; otherwise `failure` (kRasterFailureSize bytes) says
+  // why, or is empty when the sink stopped the reading.
   int (*read)(const char* path, const RasterSink* sink, char* failure) = nullptr;
 };
 

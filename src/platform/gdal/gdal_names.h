@@ -1,0 +1,20 @@
+// What to say when GDAL opens no raster: a variable that is not in the file (with the ones it
+// has), or a file of several variables (with how to name one).
+#pragma once
+
+#include <gdal.h>
+
+#include <string>
+
+namespace gridlevs {
+
+// For a name such as NETCDF:vol.nc:nosuch whose file opens but whose variable does not: "no
+// variable 'nosuch' in vol.nc (it has: temp, pres)". Empty when the name is not of that form
+// or its file does not open either.
+std::string missingVariable(const std::string& path);
+
+// For a dataset without a band of its own but with several within: "it has 2 variables (temp,
+// pres): name one, as NETCDF:vol.nc:temp". Empty when it has none.
+std::string severalVariables(GDALDatasetH dataset, const std::string& path);
+
+}  // namespace gridlevs

@@ -1,0 +1,196 @@
+#include "platform/host/file_source.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace gridlevs {
+namespace {
+
+std::string reason(int error) {
+  return std::strerror(error);
+}
+
+ssize_t readSome(int fd, char* into, std::size_t most) {
+  ssize_t n;
+  do {
+    n = ::read(fd, into, most);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// A regular file: read again from where it was first found.
+class FileSource : public ByteSource {
+ public:
+  FileSource(int fd, bool owned, off_t start, std::uint64_t size)
+      : fd_(fd), owned_(owned), start_(start), size_(size) {
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  ~FileSource() override {
+    if (owned_) ::close(fd_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  long read(char* into, std::size_t most) override {
+    const ssize_t n = readSome(fd_, into, most);
+    if (n < 0) failure_ = "cannot be read: " + reason(errno);
+    return n;
+  }
+  bool restart() override {
+    if (::lseek(fd_, start_, SEEK_SET) == start_) return true;
+    failure_ = "cannot be read a second time: " + reason(errno);
+    return false;
+  }
+  std::uint64_t size() const override { return size_; }
+
+ private:
+  int fd_;
+  bool owned_;
+  off_t start_;
+  std::uint64_t size_;
+};
+
+// An unnamed temporary file for a copy of a stream, in $TMPDIR or /tmp; -1 with errno set.
+int temporaryFile() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == '\0') folder = "/tmp";
+  int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = std::string(folder) + "/gridlevs-XXXXXX";
+  fd = ::mkstemp(name.data());
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+// A stream: what was read is kept in a temporary file, so that a second reading takes it from
+// there and then goes on with the stream.
+class StreamSource : public ByteSource {
+ public:
+  StreamSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~StreamSource() override {
+    if (owned_) ::close(fd_);
+    if (copy_ >= 0) ::close(copy_);
+  }
+  StreamSource(const StreamSource&) = delete;
+  StreamSource& operator=(const StreamSource&) = delete;
+
+  long read(char* into, std::size_t most) override {
+    if (at_ < kept_) {
+      const ssize_t n =
+          ::pread(copy_, into, std::min<std::uint64_t>(most, kept_ - at_), static_cast<off_t>(at_));
+      if (n <= 0) {
+        failure_ = "the copy kept of it cannot be read: " + reason(n < 0 ? errno : EIO);
+        return -1;
+      }
+      at_ += static_cast<std::uint64_t>(n);
+      return n;
+    }
+    const ssize_t n = readSome(fd_, into, most);
+    if (n < 0) {
+      failure_ = "cannot be read: " + reason(errno);
+      return -1;
+    }
+    keep(into, static_cast<std::size_t>(n));
+    at_ += static_cast<std::uint64_t>(n);
+    return n;
+  }
+  bool restart() override {
+    if (!copyFailure_.empty()) {
+      failure_ = "cannot be read a second time: the copy kept of it: " + copyFailure_;
+      return false;
+    }
+    at_ = 0;
+    return true;
+  }
+
+ private:
+  void keep(const char* bytes, std::size_t n) {
+    if (!copyFailure_.empty() || n == 0) return;
+    if (copy_ < 0 && (copy_ = temporaryFile()) < 0) {
+      copyFailure_ = reason(errno);
+      return;
+    }
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t w = ::pwrite(copy_, bytes + done, n - done, static_cast<off_t>(kept_ + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        copyFailure_ = reason(w < 0 ? errno : ENOSPC);
+        return;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    kept_ += n;
+  }
+
+  int fd_;
+  bool owned_;
+  int copy_ = -1;
+  std::uint64_t kept_ = 0;  // bytes in the copy
+  std::uint64_t at_ = 0;    // where the reading is
+  std::string copyFailure_;
+};
+
+}  // namespace
+
+OpenedSource openByteSource(const std::string& path, int writerWaitMs) {
+  OpenedSource out;
+  const bool standardInput = path == "-";
+  struct stat status {};
+  if (standardInput ? ::fstat(0, &status) != 0 : ::stat(path.c_str(), &status) != 0) {
+    out.failure = reason(errno);
+    out.missing = errno == ENOENT || errno == ENOTDIR;
+    return out;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    out.failure = "it is a directory";
+    return out;
+  }
+  if (S_ISBLK(status.st_mode)) {
+    out.failure = "it is a block device, which is never read";
+    return out;
+  }
+  int fd = 0;
+  if (!standardInput) {
+    const bool fifo = S_ISFIFO(status.st_mode);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
+    if (fd < 0) {
+      out.failure = reason(errno);
+      return out;
+    }
+    if (fifo) {
+      // Opening a FIFO for reading waits for a writer; here the wait has an end.
+      pollfd wait{fd, POLLIN, 0};
+      int ready;
+      do {
+        ready = ::poll(&wait, 1, writerWaitMs);
+      } while (ready < 0 && errno == EINTR);
+      if (ready <= 0) {
+        ::close(fd);
+        out.failure =
+            "nothing writes to the FIFO (waited " + std::to_string(writerWaitMs / 1000) + " s)";
+        return out;
+      }
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+  }
+  if (S_ISREG(status.st_mode)) {
+    const off_t start = standardInput ? ::lseek(0, 0, SEEK_CUR) : 0;
+    if (start >= 0) {
+      out.regular = !standardInput;
+      out.source = std::make_unique<FileSource>(fd, !standardInput, start,
+                                                static_cast<std::uint64_t>(status.st_size - start));
+      return out;
+    }
+  }
+  out.source = std::make_unique<StreamSource>(fd, !standardInput);
+  return out;
+}
+
+}  // namespace gridlevs
