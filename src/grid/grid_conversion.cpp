@@ -98,6 +98,9 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
   // Halves of the values where their range exceeds the double range (exact: such values are
   // far from the subnormal ones).
   bool halved = false;
+  // Scale and offset beyond single precision: header values 5 and 6 are then 1 and 0, and only
+  // the summary gives them.
+  bool unheld = false;
   float levelLow = 0;
   float levelHigh = 0;
   GridFile file;
@@ -106,13 +109,8 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
     halved = !std::isfinite(high - low);
     const double range = halved ? high / 2 - low / 2 : high - low;
     scale = high > low ? range / (halved ? *levels : 2.0 * *levels) : 1;
-    for (const auto& [value, which] :
-         {std::pair{scale, "5, the scale"}, {offset, "6, the offset"}}) {
-      if (std::fabs(value) > kLargestSingle || (value != 0 && static_cast<float>(value) == 0)) {
-        throw ConversionError{"with --levels=" + std::to_string(*levels) + ", header value " +
-                              which + ", " + numberText(value) +
-                              ", cannot be written in single precision"};
-      }
+    for (const double value : {scale, offset}) {
+      unheld |= std::fabs(value) > kLargestSingle || (value != 0 && static_cast<float>(value) == 0);
     }
     levelLow = 1;
     levelHigh = static_cast<float>(2 * *levels - 1);
@@ -132,8 +130,9 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
   std::string& text = file.text;
   text.reserve(grid.values.size() * 10 + 64);
   text = formatValue(static_cast<float>(grid.rows));
-  for (float v : {static_cast<float>(grid.cols), levelHigh, levelLow, static_cast<float>(scale),
-                  static_cast<float>(offset)}) {
+  for (float v :
+       {static_cast<float>(grid.cols), levelHigh, levelLow,
+        unheld ? 1.0F : static_cast<float>(scale), unheld ? 0.0F : static_cast<float>(offset)}) {
     text += ',';
     text += formatValue(v);
   }
@@ -150,9 +149,15 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
 
   std::vector<std::string>& say = file.summary;
   if (levels) {
-    say.push_back("values rescaled: value = " + formatValue(static_cast<float>(scale)) +
-                  " x written + " + formatValue(static_cast<float>(offset)) +
-                  " (header values 5 and 6)");
+    if (unheld) {
+      say.push_back("values rescaled: value = " + numberText(scale) + " x written + " +
+                    numberText(offset) +
+                    " (beyond single precision: header values 5 and 6 are 1 and 0)");
+    } else {
+      say.push_back("values rescaled: value = " + formatValue(static_cast<float>(scale)) +
+                    " x written + " + formatValue(static_cast<float>(offset)) +
+                    " (header values 5 and 6)");
+    }
   }
   if (missing > 0) {
     say.push_back(std::to_string(missing) + " missing value" + (missing == 1 ? "" : "s") +

@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::size_t kSniffBytes = 65536;
 
-// Whether the first 64 KB of the source look like text; the source is then back at its start.
-bool startsAsText(ByteSource& source) {
+// Whether the first 64 KB of the source look like text, and whether that text is markup (a
+// virtual raster, say: '<' first); the source is then back at its start.
+bool startsAsText(ByteSource& source, bool& markup) {
   std::string start(kSniffBytes, '\0');
   std::size_t got = 0;
   while (got < start.size()) {
@@ -22,7 +23,10 @@ bool startsAsText(ByteSource& source) {
     got += static_cast<std::size_t>(n);
   }
   if (!source.restart()) throw ConversionError{source.failure()};
-  return looksLikeText(std::string_view(start).substr(0, got));
+  const std::string_view text = std::string_view(start).substr(0, got);
+  const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  markup = first != std::string_view::npos && text[first] == '<';
+  return looksLikeText(text);
 }
 
 // Shows how far a long reading is on a terminal: at most four times a second, after the first
@@ -86,7 +90,8 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
     }
     throw ConversionError{source.failure};
   }
-  if (!startsAsText(*source.bytes)) {
+  bool markup = false;
+  if (!startsAsText(*source.bytes, markup) || (markup && host.readRaster && source.regular)) {
     if (!host.readRaster) {
       throw ConversionError{
           "not a text grid, and this gridlevs was built without GDAL, which reads rasters"};

@@ -131,6 +131,12 @@ int readRaster(const char* name, const RasterSink* sink, char* failure) {
       ~Closer() { GDALClose(dataset); }
     } closer{dataset};
 
+    if (hasRawVrtBand(dataset)) {
+      say(failure,
+          "a virtual raster (VRT) with a raw band, which would read another file's bytes as "
+          "values: refused");
+      return 1;
+    }
     if (GDALGetRasterCount(dataset) < 1) {
       const std::string several = severalVariables(dataset, path);
       say(failure, !several.empty() ? several : "no raster band");

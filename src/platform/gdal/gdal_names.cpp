@@ -83,4 +83,31 @@ std::string severalVariables(GDALDatasetH dataset, const std::string& path) {
          "): name one, as " + example;
 }
 
+bool hasRawVrtBand(GDALDatasetH dataset, int depth) {
+  if (depth > 8) return true;  // nested deeper than anyone writes them: not taken either
+  GDALDriverH driver = GDALGetDatasetDriver(dataset);
+  if (driver != nullptr && std::string(GDALGetDriverShortName(driver)) == "VRT") {
+    char** xml = GDALGetMetadata(dataset, "xml:VRT");
+    for (int i = 0; xml != nullptr && xml[i] != nullptr; ++i) {
+      if (std::string(xml[i]).find("VRTRawRasterBand") != std::string::npos) return true;
+    }
+  }
+  // The files it is made of: any of them a VRT with such a band.
+  char** files = GDALGetFileList(dataset);
+  bool raw = false;
+  const std::string self = GDALGetDescription(dataset);
+  for (int i = 0; files != nullptr && files[i] != nullptr && !raw; ++i) {
+    if (self == files[i]) continue;
+    GDALDriverH kind = GDALIdentifyDriver(files[i], nullptr);
+    if (kind == nullptr || std::string(GDALGetDriverShortName(kind)) != "VRT") continue;
+    GDALDatasetH inner =
+        GDALOpenEx(files[i], GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (inner == nullptr) continue;
+    raw = hasRawVrtBand(inner, depth + 1);
+    GDALClose(inner);
+  }
+  CSLDestroy(files);
+  return raw;
+}
+
 }  // namespace gridlevs

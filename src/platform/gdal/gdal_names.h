@@ -1,5 +1,6 @@
 // What to say when GDAL opens no raster: a variable that is not in the file (with the ones it
-// has), or a file of several variables (with how to name one).
+// has), or a file of several variables (with how to name one); and the one kind of dataset that
+// is refused although GDAL opens it.
 #pragma once
 
 #include <gdal.h>
@@ -16,5 +17,9 @@ std::string missingVariable(const std::string& path);
 // For a dataset without a band of its own but with several within: "it has 2 variables (temp,
 // pres): name one, as NETCDF:vol.nc:temp". Empty when it has none.
 std::string severalVariables(GDALDatasetH dataset, const std::string& path);
+
+// Whether the dataset is, or is made of, a virtual raster (VRT) with a raw band, which reads any
+// file's bytes as values (GDAL of this version has no switch that turns such bands off).
+bool hasRawVrtBand(GDALDatasetH dataset, int depth = 0);
 
 }  // namespace gridlevs
