@@ -187,6 +187,7 @@ int runConvertCommand(const CommandLine& line) {
     return writeFileAtomically(path, bytes);
   };
   host.readBack = [](const std::string& path) {
+    if (!namesRegularFile(path)) return std::string();  // a FIFO or a device: nothing to read
     PosixHostFiles hostFiles;
     FileTable files(hostFiles);
     try {

@@ -118,8 +118,10 @@ GridFile writeGridFile(const SourceGrid& grid, std::optional<int> levels) {
     // Half the single range: the missing value and the levels lie below and around the data.
     for (const std::size_t i : {lowAt, highAt}) {
       if (std::fabs(grid.values[i]) > kLargestSingle / 2) {
-        throw ConversionError{place(i) + ": " + numberText(grid.values[i]) +
-                              " is beyond single precision (--levels=N rescales the values)"};
+        throw ConversionError{
+            place(i) + ": " + numberText(grid.values[i]) +
+            " is beyond half the single-precision range, which the levels around the data "
+            "need (--levels=N rescales the values)"};
       }
     }
     levelLow = static_cast<float>(low);

@@ -32,6 +32,9 @@ std::string lastError(const std::string& path, const char* otherwise) {
   const char* reason = CPLGetLastErrorMsg();
   std::string text = reason != nullptr && *reason != '\0' ? reason : otherwise;
   if (text.starts_with(path + ": ")) text.erase(0, path.size() + 2);
+  if (text.find("not recognized as a supported file format") != std::string::npos) {
+    return "neither a text grid nor a raster GDAL reads";
+  }
   return text;
 }
 

@@ -153,4 +153,9 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
   return "it is not a regular file";
 }
 
+bool namesRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace gridlevs

@@ -21,4 +21,8 @@ inline std::string writeFileAtomically(const std::string& path, std::string_view
       path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+// Whether `path` names a regular file (symbolic links followed): one that can be read back
+// without taking what a FIFO or a device holds.
+bool namesRegularFile(const std::string& path);
+
 }  // namespace gridlevs
