@@ -46,6 +46,47 @@ gdal_translate -q -a_ullr 100 200 140 230 small.asc south.tif || exit 1
 dump=$("$GRIDLEVS" --convert=south.tif - 2>/dev/null | "$GRIDLEVS" --dump=-)
 [ "$dump" = $'3 4 12.5 1 1 0\n9 10 11 12.5\n5 -1 7 8\n1 2 3 4' ] || { echo "FAIL: south-first raster dumps as '$dump'"; fail=1; }
 
+# Values in double precision; sparse rasters refused in bounded memory or read window by window;
+# raw VRT bands refused; XYZ points laid out; NetCDF variables named.
+expect_line() {  # NAME STATUS LINE COMMAND...
+  local name=$1 status=$2 line=$3
+  shift 3
+  "$@" >out 2>err
+  local got=$?
+  [ "$got" = "$status" ] && grep -qxF -- "$line" err || { echo "FAIL: $name: status $got: $(cat err)"; fail=1; }
+}
+printf 'ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1e300 2e300\n3e300 1e300\n' >f64.asc
+gdal_translate -q -oo DATATYPE=Float64 -ot Float64 f64.asc f64.tif || exit 1
+expect_line "Float64" 0 "gridlevs: levels every 2 from 1 to 5: 3 contour levels" \
+  "$GRIDLEVS" --convert=f64.tif --levels=3 F64.CSV
+[ "$("$GRIDLEVS" --dump=F64.CSV | tr '\n' '|')" = "2 2 5 1 1 0|0 3|6 0|" ] || { echo "FAIL: Float64 values"; fail=1; }
+gdal_create -q -of GTiff -ot Float32 -outsize 2000000000 1 -co SPARSE_OK=YES wide.tif || exit 1
+expect_line "one row of 2e9" 1 \
+  "gridlevs: wide.tif: its blocks of 2000000000 x 1 values make a row of blocks of 7629 MB, more than the converter reads at once (1024 MB)" \
+  "$GRIDLEVS" --convert=wide.tif W.CSV
+gdal_create -q -of GTiff -ot Float32 -outsize 3 20000000 -co SPARSE_OK=YES tall.tif || exit 1
+expect_line "20 million rows" 0 "gridlevs: reduced to 8192 x 2 by block averages" "$GRIDLEVS" --convert=tall.tif T.CSV
+printf '<VRTDataset rasterXSize="10" rasterYSize="10"><VRTRasterBand dataType="Byte" band="1" subClass="VRTRawRasterBand"><SourceFilename>/etc/passwd</SourceFilename><ImageOffset>0</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>10</LineOffset></VRTRasterBand></VRTDataset>' >raw.vrt
+expect_line "raw VRT" 1 \
+  "gridlevs: raw.vrt: a virtual raster (VRT) with a raw band, which would read another file's bytes as values: refused" \
+  "$GRIDLEVS" --convert=raw.vrt R.CSV
+for y in 30 20 10; do for x in 1 2 3 4; do echo "$x $y $((x * y))"; done; done >points.xyz
+expect_line "XYZ" 0 "gridlevs: points.xyz: ASCII Gridded XYZ, 3 x 4 values" "$GRIDLEVS" --convert=points.xyz P.CSV
+cat >two.vrt <<'VRT'
+<VRTDataset><Group name="/"><Dimension name="y" size="2"/><Dimension name="x" size="2"/>
+<Array name="temp"><DataType>Float32</DataType><DimensionRef ref="y"/><DimensionRef ref="x"/><InlineValuesWithValueElement><Value>1</Value><Value>2</Value><Value>3</Value><Value>4</Value></InlineValuesWithValueElement></Array>
+<Array name="pres"><DataType>Float32</DataType><DimensionRef ref="y"/><DimensionRef ref="x"/><InlineValuesWithValueElement><Value>5</Value><Value>6</Value><Value>7</Value><Value>8</Value></InlineValuesWithValueElement></Array>
+</Group></VRTDataset>
+VRT
+if gdalmdimtranslate -q two.vrt vol.nc 2>/dev/null; then
+  expect_line "two variables" 1 "gridlevs: vol.nc: it has 2 variables (pres, temp): name one, as NETCDF:vol.nc:pres" \
+    "$GRIDLEVS" --convert=vol.nc V.CSV
+  expect_line "no such variable" 1 "gridlevs: NETCDF:vol.nc:nosuch: no variable 'nosuch' in vol.nc (it has: pres, temp)" \
+    "$GRIDLEVS" --convert=NETCDF:vol.nc:nosuch V.CSV
+  expect_line "a variable named" 0 "gridlevs: NETCDF:vol.nc:temp: Network Common Data Format, 2 x 2 values" \
+    "$GRIDLEVS" --convert=NETCDF:vol.nc:temp V.CSV
+fi
+
 # Neither text nor a raster GDAL knows.
 head -c 2000 /dev/urandom >noise.bin
 if "$GRIDLEVS" --convert=noise.bin - 2>err >/dev/null || ! grep -q '^gridlevs: noise.bin: ' err; then
