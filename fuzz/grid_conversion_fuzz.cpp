@@ -1,27 +1,74 @@
 // Fuzzes the converter's text formats: any bytes either convert to a grid file within the size
-// limit or are refused with a reason, without a crash, a hang or unbounded memory.
+// limit or are refused with a reason, without a crash, a hang or unbounded memory; and read in
+// pieces of any size they give the same grid (or the same refusal) as read whole. Inputs of a
+// few MB are meant (run-fuzzers.sh gives -max_len).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
+#include "files/byte_source.h"
 #include "grid/grid_conversion.h"
+
+namespace {
+
+// The text handed out at most `piece` bytes at a time.
+class PieceSource : public gridlevs::ByteSource {
+ public:
+  PieceSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
+  long read(char* into, std::size_t most) override {
+    const std::size_t n = std::min({most, piece_, text_.size() - at_});
+    if (n > 0) std::memcpy(into, text_.data() + at_, n);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+  bool restart() override {
+    at_ = 0;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+};
+
+std::string outcome(gridlevs::ByteSource& source, int levels) {
+  using namespace gridlevs;
+  try {
+    const SourceGrid grid = readTextGrid(source, {});
+    if (grid.values.size() != grid.rows * grid.cols) __builtin_trap();
+    if (grid.rows * grid.cols > kMostGridValues) __builtin_trap();
+    if ((grid.readRows >= 2 && grid.rows < 2) || (grid.readCols >= 2 && grid.cols < 2)) {
+      __builtin_trap();
+    }
+    const GridFile file = writeGridFile(grid, levels == 0 ? std::nullopt : std::optional(levels));
+    if (file.text.find('\n') != file.text.find("\r\n") + 1) __builtin_trap();
+    if (file.text.find("inf") != std::string::npos || file.text.find("nan") != std::string::npos) {
+      __builtin_trap();
+    }
+    return file.text;
+  } catch (const ConversionError& error) {
+    return "refused: " + error.message;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gridlevs;
-  if (size == 0) return 0;
-  // The first byte picks whether and how the values are rescaled.
+  if (size < 2) return 0;
+  // The first byte picks whether and how the values are rescaled, the second the piece size.
   const int levels = data[0] % 4 == 0 ? 0 : data[0] % 50 + 1;
-  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  try {
-    const SourceGrid grid = readTextGrid(text);
-    if (grid.values.size() != grid.rows * grid.cols) __builtin_trap();
-    const GridSize reduced = reducedSize(grid.rows, grid.cols);
-    if (reduced.rows * reduced.cols > kMostGridValues) __builtin_trap();
-    const GridFile file = writeGridFile(reduceGrid(grid, reduced),
-                                        levels == 0 ? std::nullopt : std::optional(levels));
-    if (file.text.find('\n') != file.text.find("\r\n") + 1) __builtin_trap();
-  } catch (const ConversionError&) {
-  }
+  const std::size_t piece = std::size_t{1} + data[1] % 64;
+  const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+  TextSource whole(text);
+  PieceSource pieces(text, piece);
+  const std::string first = outcome(whole, levels);
+  // The reading in pieces ends at the same place (a byte no text has may be met in a piece
+  // read ahead of the whole reading's end, which names its line the same way).
+  if (outcome(pieces, levels) != first) __builtin_trap();
   return 0;
 }

@@ -19,8 +19,11 @@ for t in "${targets[@]}"; do
   work=$(mktemp -d)
   seeds=()
   [ -d "$corpus" ] && seeds=("$corpus")
+  # The converter reads sources of any size as streams: inputs of a few MB, too.
+  extra=()
+  [ "$name" = grid_conversion_fuzz ] && extra=(-max_len=4194304)
   echo "fuzzing $name for ${per}s"
-  "$t" -max_total_time="$per" -rss_limit_mb=512 -timeout=10 -print_final_stats=1 \
+  "$t" "${extra[@]}" -max_total_time="$per" -rss_limit_mb=512 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work" "${seeds[@]}"
   rm -rf "$work"
 done
