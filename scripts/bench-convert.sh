@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times the converter on a 4000 x 4000 GeoTIFF (16 million single-precision values, reduced to
-# 128 x 128 by block averages) and on the same grid as an ESRI ASCII grid; and the start of the
-# program (--version), which never loads GDAL: the raster module is loaded only by --convert.
+# 128 x 128 by block averages) beside gdal_translate's own averaging to 128 x 128, on the same grid
+# as an ESRI ASCII grid, and on a 100 MB CSV; with the peak resident memory of each (GNU time);
+# and the start of the program (--version), which never loads GDAL: the raster module is loaded
+# only by --convert.
 # Usage: scripts/bench-convert.sh path/to/gridlevs [runs]
 set -euo pipefail
 bin=$(realpath "$1")
@@ -40,8 +42,23 @@ median_ms() {  # command... -> median wall time of $runs runs in milliseconds
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-echo "files: field.tif $(du -h field.tif | cut -f1), field.asc $(du -h field.asc | cut -f1)"
+# 100 MB of comma-separated values, 1000 to a line.
+awk 'BEGIN { srand(1); while (size < 100000000) { l = ""; for (i = 0; i < 1000; i++) l = l (i ? "," : "") sprintf("%.4f", rand() * 1000); print l; size += length(l) + 1 } }' >big.csv
+
+peak_mb() {  # command... -> peak resident memory in MB
+  command -v /usr/bin/time >/dev/null || { echo "?"; return; }
+  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'
+}
+
+echo "files: field.tif $(du -h field.tif | cut -f1), field.asc $(du -h field.asc | cut -f1), big.csv $(du -h big.csv | cut -f1)"
 "$bin" --convert=field.tif OUT.CSV
-echo "convert 4000 x 4000 GeoTIFF:        $(median_ms "$bin" --convert=field.tif OUT.CSV) ms (median of $runs)"
-echo "convert 4000 x 4000 ESRI ASCII grid: $(median_ms "$bin" --convert=field.asc OUT.CSV) ms (median of $runs)"
-echo "gridlevs --version:                  $(median_ms "$bin" --version) ms"
+row() {  # label command...
+  local label=$1
+  shift
+  printf '%-44s %6s ms %5s MB\n' "$label" "$(median_ms "$@")" "$(peak_mb "$@")"
+}
+row "gridlevs --convert 4000 x 4000 GeoTIFF" "$bin" --convert=field.tif OUT.CSV
+row "gdal_translate -outsize 128 128 -r average" gdal_translate -q -outsize 128 128 -r average field.tif small.tif
+row "gridlevs --convert 4000 x 4000 ESRI grid" "$bin" --convert=field.asc OUT.CSV
+row "gridlevs --convert 100 MB CSV" "$bin" --convert=big.csv OUT.CSV
+row "gridlevs --version" "$bin" --version
