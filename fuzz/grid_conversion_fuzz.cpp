@@ -1,6 +1,6 @@
 // Fuzzes the converter's text formats: any bytes either convert to a grid file within the size
 // limit or are refused with a reason, without a crash, a hang or unbounded memory; and read in
-// pieces of any size they give the same grid (or the same refusal) as read whole. Inputs of a
+// pieces of any size they give the same grid file (or a refusal) as read whole. Inputs of a
 // few MB are meant (run-fuzzers.sh gives -max_len).
 #include <cmath>
 #include <cstddef>
@@ -67,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextSource whole(text);
   PieceSource pieces(text, piece);
   const std::string first = outcome(whole, levels);
-  // The reading in pieces ends at the same place (a byte no text has may be met in a piece
-  // read ahead of the whole reading's end, which names its line the same way).
-  if (outcome(pieces, levels) != first) __builtin_trap();
+  // Read in pieces, the same grid file, or a refusal too (maybe another: a byte no text has is
+  // met sooner in a larger piece).
+  const std::string second = outcome(pieces, levels);
+  if (first.starts_with("refused: ") ? !second.starts_with("refused: ") : second != first) {
+    __builtin_trap();
+  }
   return 0;
 }

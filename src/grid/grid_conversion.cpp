@@ -11,8 +11,6 @@
 namespace gridlevs {
 namespace {
 
-constexpr double kMissingValue = std::numeric_limits<double>::quiet_NaN();
-
 std::string formatValue(float value) {
   return shortestText(value);
 }

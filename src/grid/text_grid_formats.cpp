@@ -101,6 +101,7 @@ SourceGrid readEsriGrid(ByteSource& source, const ProgressReport& progress) {
     const double v = valueOf(word, format, i / cols, i % cols);
     averager.addNext(nodata && v == *nodata ? kMissingValue : v);
   }
+  scanner.drain();
   return finishReduction(averager, format);
 }
 
@@ -137,6 +138,7 @@ SourceGrid readSurferGrid(ByteSource& source, const ProgressReport& progress) {
     const double kept = v >= kSurferBlank ? kMissingValue : v;
     averager.add(row, col, &kept, 1);
   }
+  scanner.drain();
   return finishReduction(averager, format);
 }
 

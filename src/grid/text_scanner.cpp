@@ -23,12 +23,21 @@ TextScanner::TextScanner(ByteSource& source, const ProgressReport& progress,
 }
 
 bool TextScanner::refill() {
+  // The byte before this buffer's first, for a CR LF split between two readings.
+  const bool afterCr = end_ > 0 && buffer_[end_ - 1] == '\r';
   at_ = 0;
   end_ = 0;
   const long got = source_.read(buffer_.data(), buffer_.size());
   if (got < 0) throw ConversionError{source_.failure()};
   if (got == 0) return false;
   end_ = static_cast<std::size_t>(got);
+  // A byte-order mark may come in pieces: the first three bytes are looked at together.
+  while (!started_ && end_ < 3) {
+    const long more = source_.read(buffer_.data() + end_, 3 - end_);
+    if (more < 0) throw ConversionError{source_.failure()};
+    if (more == 0) break;
+    end_ += static_cast<std::size_t>(more);
+  }
   done_ += end_;
   if (progress_) progress_(done_, total_);
   std::size_t from = 0;
@@ -41,6 +50,7 @@ bool TextScanner::refill() {
     if (!isTextByte(byte)) {
       // The line it is on, for the message.
       for (std::size_t j = from; j < i; ++j) {
+        if (j == 0 && afterCr && buffer_[j] == '\n') continue;  // counted with its CR
         if (buffer_[j] == '\n' || (buffer_[j] == '\r' && buffer_[j + 1] != '\n')) ++line_;
       }
       refuseByte(byte);
