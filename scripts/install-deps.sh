@@ -33,7 +33,7 @@ if [ "$set_name" = test ]; then
   # and the browser tests' browser and node.
   packages+=(
     clang-format-14 clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-    python3 tmux xvfb xterm mlterm kitty xdotool imagemagick librsvg2-bin w3c-sgml-lib gdal-bin
+    python3 tmux xvfb xterm mlterm kitty xdotool imagemagick librsvg2-bin w3c-sgml-lib libxml2-utils gdal-bin
     r-base-core
     python-matplotlib-data
     chromium nodejs

@@ -55,9 +55,12 @@ class TtyInput;
 // answer or `timeout`, so a terminal that never answers costs that once. Bytes that are no
 // answer stay in `input` as type-ahead, in the order they came. Inside a multiplexer only the
 // cursor is asked (until its reply or `timeout`) and `multiplexer` is set. Asked in the
-// foreground only (job_control.h), with a stop held back until the answers are read.
+// foreground only (job_control.h), with a stop held back until the answers are read. The wait
+// is long: a terminal still drawing its first frames, or one at the end of a slow link, answers
+// late, and an answer that came after the wait would be taken for typed keys; a terminal that
+// answers at all ends the wait at once.
 ProbeResult probeTerminal(TtyInput& input, int outputFd,
-                          std::chrono::milliseconds timeout = std::chrono::milliseconds(150));
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
 
 // The size of one cell in pixels: CSI 16 t, else the window's pixels / cells, else CSI 14 t /
 // cells; unknown (0 x 0) when nothing tells it.
