@@ -19,6 +19,7 @@
 #include "base/worker_pool.h"
 #include "contour/cell_places.h"
 #include "contour/level_chunks.h"
+#include "contour/repeated_cells.h"
 #include "contour/settled_cells.h"
 #include "contour/tracer_formulas.h"
 #include "contour/tracing_pens.h"
@@ -144,12 +145,18 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 // of the same series, or infinity) and up to levelHigh. `between` is called after each level
 // that crossed cells and returns false to stop. Into a mask, the cells that settle are left
 // out (settled_cells.h), the pen put where they would leave it before anyone looks at it.
+inline constexpr unsigned kSettleEvery = 8;
+
 template <typename Pen, typename Between>
 void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
                  const CellPlaces& places, LevelRange range, Pen& pen, Between&& between) {
   constexpr bool kSettles = std::is_same_v<Pen, MaskPen>;
   CellIndex::Sweep sweep(index);
   SettledCells settled(kSettles ? index.size() : 0);
+  RepeatedCells repeated(kSettles ? index.size() : 0);
+  // Cells are looked at for settling every few levels: most fill their box only as the levels
+  // near their largest corner, and a look costs a tenth of a trace or so.
+  unsigned levelCount = 0;
   for (float level = range.first; level <= range.levelHigh && level < range.end;) {
     const CellSet& crossed = sweep.crossedAt(level);
     if (crossed.size() == 0) {
@@ -160,14 +167,24 @@ void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
       if (!skipLevels(level, sweep.nextLow(), range)) return;
       continue;
     }
+    const bool settles = kSettles && levelCount++ % kSettleEvery == 0;
     const auto trace = [&, level](std::int32_t number) {
       const int i = number / cellColumns;
       const int j = number % cellColumns;
       const CellPlace place = places.at(i, j);
       const TracedCell& cell = index.cell(static_cast<std::size_t>(number));
+      if constexpr (kSettles) {
+        if (repeated.repeats(number, level, pen)) return;
+        pen.trail.size = 0;
+        pen.trail.starts = 0;
+      }
       traceCell(grid, i, j, cell, level, place, pen);
       if constexpr (kSettles) {
-        settled.consider(number, cell, place, level, range.levelHigh, pen.mask);
+        repeated.lookAhead(number, cell, place, level, range.levelHigh, pen,
+                           [&](float ahead, TrailPen& probe) {
+                             traceCell(grid, i, j, cell, ahead, place, probe);
+                           });
+        if (settles) settled.consider(number, cell, place, level, range.levelHigh, pen.mask);
       }
     };
     const auto settlePen = [&] {

@@ -55,7 +55,7 @@ std::optional<PixelSteps> findPixelSteps(PixelAt&& pixelAt, Rough&& rough) {
   PixelSteps steps{};
   steps.from.fill(std::numeric_limits<float>::infinity());
   steps.pixel.fill(static_cast<std::int16_t>(*first));
-  int budget = 400;  // pixel evaluations in all
+  int budget = 400;       // pixel evaluations in all
   std::uint32_t low = 0;  // the pixel is `current` at low
   int current = *first;
   for (int k = 0; current != *last; ++k) {

@@ -55,6 +55,29 @@
 
 namespace gridlevs::tracing {
 
+// The proofs that no formula of the cell raises for any level from `level` to levelHigh
+// (see above).
+inline bool quietCell(const TracedCell& cell, const CellPlace& place, float level,
+                      float levelHigh) {
+  if (cell.overflows || !cell.divisorsExactA || !cell.divisorsExactB) return false;
+  for (std::size_t k = 0; k < kScan.size(); ++k) {
+    if (std::isnan(place.rowY[k]) || std::isnan(place.columnX[k])) return false;
+  }
+  const double levels =
+      std::max(std::abs(static_cast<double>(level)), std::abs(static_cast<double>(levelHigh)));
+  const double base = levels + std::abs(static_cast<double>(cell.b));
+  // Both passes: divisors dxy * s + c, numerators' terms e * s.
+  for (const auto& [c, e] : {std::pair{cell.dx, cell.dy}, std::pair{cell.dy, cell.dx}}) {
+    const double numerator = base + std::abs(static_cast<double>(e));
+    for (const float s : kScan) {
+      const auto d = static_cast<float>(static_cast<double>(cell.dxy) * s + c);
+      if (d == 0) continue;
+      if (!(numerator < 0x1p127 * std::abs(static_cast<double>(d)))) return false;
+    }
+  }
+  return true;
+}
+
 class SettledCells {
  public:
   explicit SettledCells(std::size_t cells) : settled_((cells + 63) / 64), refused_(settled_) {}
@@ -82,7 +105,7 @@ class SettledCells {
                      std::min(y.front(), y.back()), std::max(y.front(), y.back()))) {
       return;
     }
-    mark(quiet(cell, place, level, levelHigh) ? settled_ : refused_, number);
+    mark(quietCell(cell, place, level, levelHigh) ? settled_ : refused_, number);
   }
 
   // A settled cell's crossing left out; `points` is the pen's count of points drawn so far.
@@ -109,28 +132,6 @@ class SettledCells {
   }
   static void mark(std::vector<std::uint64_t>& bits, std::int32_t cell) {
     bits[static_cast<std::size_t>(cell) / 64] |= std::uint64_t{1} << (cell % 64);
-  }
-
-  // The proofs that no formula of the cell raises for any level from `level` to levelHigh.
-  static bool quiet(const TracedCell& cell, const CellPlace& place, float level,
-                    float levelHigh) {
-    if (cell.overflows || !cell.divisorsExactA || !cell.divisorsExactB) return false;
-    for (std::size_t k = 0; k < kScan.size(); ++k) {
-      if (std::isnan(place.rowY[k]) || std::isnan(place.columnX[k])) return false;
-    }
-    const double levels = std::max(std::abs(static_cast<double>(level)),
-                                   std::abs(static_cast<double>(levelHigh)));
-    const double base = levels + std::abs(static_cast<double>(cell.b));
-    // Both passes: divisors dxy * s + c, numerators' terms e * s.
-    for (const auto& [c, e] : {std::pair{cell.dx, cell.dy}, std::pair{cell.dy, cell.dx}}) {
-      const double numerator = base + std::abs(static_cast<double>(e));
-      for (const float s : kScan) {
-        const auto d = static_cast<float>(static_cast<double>(cell.dxy) * s + c);
-        if (d == 0) continue;
-        if (!(numerator < 0x1p127 * std::abs(static_cast<double>(d)))) return false;
-      }
-    }
-    return true;
   }
 
   std::vector<std::uint64_t> settled_;
