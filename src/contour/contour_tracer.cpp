@@ -169,15 +169,15 @@ void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
     }
     const bool settles = kSettles && levelCount++ % kSettleEvery == 0;
     const auto trace = [&, level](std::int32_t number) {
-      const int i = number / cellColumns;
-      const int j = number % cellColumns;
-      const CellPlace place = places.at(i, j);
-      const TracedCell& cell = index.cell(static_cast<std::size_t>(number));
       if constexpr (kSettles) {
         if (repeated.repeats(number, level, pen)) return;
         pen.trail.size = 0;
         pen.trail.starts = 0;
       }
+      const int i = number / cellColumns;
+      const int j = number % cellColumns;
+      const CellPlace place = places.at(i, j);
+      const TracedCell& cell = index.cell(static_cast<std::size_t>(number));
       traceCell(grid, i, j, cell, level, place, pen);
       if constexpr (kSettles) {
         repeated.lookAhead(number, cell, place, level, range.levelHigh, pen,

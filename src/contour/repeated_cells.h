@@ -55,17 +55,22 @@ class RepeatedCells {
     Repeat& r = cells_[static_cast<std::size_t>(number)];
     if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
     if (r.quiet == kNo) return;
-    const float ahead = std::min(level + levelStep * static_cast<float>(r.stride), levelHigh);
-    if (!(ahead > level)) return;
-    TrailPen probe{pen.surface, {}};
-    workOut(ahead, probe);
-    if (probe.trail == pen.trail) {
-      r.until = ahead;
-      r.hasLast = pen.trail.size > 0;
-      if (r.hasLast) r.last = pen.trail.pixels[pen.trail.size - 1];
-      r.stride = static_cast<std::uint8_t>(std::min(2 * r.stride, 128));
-    } else {
-      r.stride = static_cast<std::uint8_t>(std::max(r.stride / 2, 2));
+    // A later level, and once more a nearer one where that one's trail differs: the levels
+    // looked ahead double while they repeat and halve where they do not.
+    for (int tries = 0; tries < 2; ++tries) {
+      const float ahead = std::min(level + levelStep * static_cast<float>(r.stride), levelHigh);
+      if (!(ahead > level)) return;
+      TrailPen probe{pen.surface, {}};
+      workOut(ahead, probe);
+      if (probe.trail == pen.trail) {
+        r.until = ahead;
+        r.hasLast = pen.trail.size > 0;
+        if (r.hasLast) r.last = pen.trail.pixels[pen.trail.size - 1];
+        r.stride = static_cast<std::uint8_t>(std::min(2 * r.stride, 128));
+        return;
+      }
+      if (r.stride <= 2) return;
+      r.stride = static_cast<std::uint8_t>(r.stride / 2);
     }
   }
 

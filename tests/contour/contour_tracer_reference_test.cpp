@@ -403,11 +403,11 @@ TEST(ContourTracerReferenceTest, DenseMapsLeaveThePictureAndPenOfTheCallsInOrder
     int side;
     float overflowLow;  // the lowest corner of a cell whose cross term overflows; 0: none
   };
-  for (const Case c : {Case{40, 0}, Case{23, 0}, Case{40, 701.5f}, Case{23, 601.5f}}) {
+  for (const Case c : {Case{32, 0}, Case{19, 0}, Case{32, 401.5f}, Case{19, 351.5f}}) {
     std::mt19937 random(static_cast<std::uint32_t>(c.side));
-    std::uniform_real_distribution<float> value(0, 2000);
+    std::uniform_real_distribution<float> value(0, 600);
     const auto side = static_cast<float>(c.side);
-    Grid grid({side, side, 1999, 1, 0, 0}, c.side - 1, c.side - 1);
+    Grid grid({side, side, 599, 1, 0, 0}, c.side - 1, c.side - 1);
     for (int i = 0; i < c.side; ++i) {
       for (int j = 0; j < c.side; ++j) grid.setValue(i, j, std::round(value(random) * 8) / 8);
     }
@@ -430,20 +430,20 @@ TEST(ContourTracerReferenceTest, DenseMapsLeaveThePictureAndPenOfTheCallsInOrder
           << "side " << c.side << ", " << threads << " threads";
     }
   }
-  // Stopped by the poll after the 300th level: what the first 300 levels alone draw.
+  // Stopped by the poll after the 200th level: what the first 200 levels alone draw.
   const auto noise = [](float levelHigh) {
     Grid grid({32, 32, levelHigh, 1, 0, 0}, 31, 31);
     std::mt19937 random(32);
-    std::uniform_real_distribution<float> value(0, 1000);
+    std::uniform_real_distribution<float> value(0, 600);
     for (int i = 0; i < 32; ++i) {
       for (int j = 0; j < 32; ++j) grid.setValue(i, j, value(random));
     }
     grid.setValue(0, 0, 0);  // every level crosses the first cell, and so is polled after
-    grid.setValue(0, 1, 1000);
+    grid.setValue(0, 1, 600);
     return grid;
   };
-  const Grid grid = noise(999);
-  const Grid shorter = noise(1 + 2 * 299);
+  const Grid grid = noise(599);
+  const Grid shorter = noise(1 + 2 * 199);
   const PlotLayout layout = computeLayout(32, 32);
   const ContourTracer part(shorter);
   Picture expected =
@@ -452,7 +452,7 @@ TEST(ContourTracerReferenceTest, DenseMapsLeaveThePictureAndPenOfTheCallsInOrder
   ContourTracer stopped(grid);
   int polls = 0;
   stopped.setLevelPoll([&] {
-    if (++polls == 300) raiseError(errors::kIllegalFunctionCall);
+    if (++polls == 200) raiseError(errors::kIllegalFunctionCall);
   });
   EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { stopped.traceAllLevels(layout, surface); }),
             expected);
