@@ -13,6 +13,7 @@
 # contourpy's serial line generation, warm (python3-contourpy; bench/peers/contourpy_lines.py),
 # and the start-up floor: the 2 x 2 run against /bin/true and VOLCANO's whole run against it.
 set -euo pipefail
+export LC_NUMERIC=C  # a point in the clock's seconds
 bin=$(realpath "$1")
 runs=${2:-9}
 shift $(( $# >= 2 ? 2 : $# ))
@@ -28,12 +29,11 @@ command -v gnuplot >/dev/null || echo "gnuplot missing: apt-get install gnuplot-
   echo "matplotlib missing: apt-get install python3-matplotlib" >&2
 python3 "$root/scripts/make-bench-grids.py" "$work" --peers
 
-elapsed_ms() {  # command ... -> milliseconds of one run
-  local start end
-  start=$(date +%s%N)
+elapsed_ms() {  # command ... -> milliseconds of one run (bash's clock: no process to read it)
+  local start=$EPOCHREALTIME end
   "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  awk -v n=$(( (end - start) / 1000 )) 'BEGIN {printf "%.1f\n", n / 1000}'
+  end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN {printf "%.2f\n", (b - a) * 1000}'
 }
 
 gridlevs_run() {
@@ -80,7 +80,7 @@ if "$python" -c "import contourpy" 2>/dev/null; then
     read -r _ low high <<<"$line"
     levels=$(awk -v l="$low" -v h="$high" 'BEGIN {print int((h - l) / 2) + 1}')
     whole=$(for _ in $(seq "$runs"); do elapsed_ms gridlevs_one_thread "$grid"; done | median)
-    ours=$(awk -v a="$whole" -v b="$floor" 'BEGIN {printf "%.1f", a > b ? a - b : 0.1}')
+    ours=$(awk -v a="$whole" -v b="$floor" 'BEGIN {printf "%.1f", (a > b ? a - b : 0.1)}')
     cpy=$("$python" "$root/bench/peers/contourpy_lines.py" "$work/$grid.txt" "$low" "$high")
     printf '%-10s %6s %18s %14s %9s\n' "$grid" "$levels" "$ours" "$cpy" \
       "$(awk -v a="$cpy" -v b="$ours" 'BEGIN {printf "%.2f", a / b}')"
@@ -95,7 +95,8 @@ volcano=-
 if grep -q "^VOLCANO " "$work/PEERS"; then
   volcano=$(for _ in $(seq "$runs"); do elapsed_ms gridlevs_run VOLCANO; done | median)
 fi
-printf '\n%-28s %8s ms\n' "/bin/true" "$true_ms" "2 x 2 map, PNG out" "$floor" \
+echo
+printf '%-28s %8s ms\n' "/bin/true" "$true_ms" "2 x 2 map, PNG out" "$floor" \
   "VOLCANO whole run" "$volcano"
 awk -v f="$floor" -v t="$true_ms" -v v="$volcano" 'BEGIN {
   printf "2 x 2 / true: %.2fx", f / t

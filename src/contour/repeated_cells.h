@@ -55,6 +55,10 @@ class RepeatedCells {
     Repeat& r = cells_[static_cast<std::size_t>(number)];
     if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
     if (r.quiet == kNo) return;
+    if (r.rest > 0) {
+      --r.rest;
+      return;
+    }
     // A later level, and once more a nearer one where that one's trail differs: the levels
     // looked ahead double while they repeat and halve where they do not.
     for (int tries = 0; tries < 2; ++tries) {
@@ -67,9 +71,16 @@ class RepeatedCells {
         r.hasLast = pen.trail.size > 0;
         if (r.hasLast) r.last = pen.trail.pixels[pen.trail.size - 1];
         r.stride = static_cast<std::uint8_t>(std::min(2 * r.stride, 128));
+        r.misses = 0;
         return;
       }
-      if (r.stride <= 2) return;
+      if (r.stride <= 2) {
+        // Where even the next level but one differs, the cell's trail changes at nearly every
+        // level: it is left unexamined for a while, the longer the more often that happens.
+        r.misses = static_cast<std::uint8_t>(std::min(r.misses + 1, 5));
+        r.rest = static_cast<std::uint8_t>((1 << r.misses) - 1);
+        return;
+      }
       r.stride = static_cast<std::uint8_t>(r.stride / 2);
     }
   }
@@ -84,6 +95,8 @@ class RepeatedCells {
     bool hasLast = false;
     std::uint8_t quiet = kUnknown;
     std::uint8_t stride = 8;
+    std::uint8_t misses = 0;  // looks ahead in a row that found nothing at the smallest stride
+    std::uint8_t rest = 0;    // traces to go before the next look ahead
   };
   std::vector<Repeat> cells_;
 };
