@@ -157,6 +157,8 @@ void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
   // Cells are looked at for settling every few levels: most fill their box only as the levels
   // near their largest corner, and a look costs a tenth of a trace or so.
   unsigned levelCount = 0;
+  // No look ahead past the stretch's end: the cells' repeats are forgotten with it.
+  const float lastWanted = range.end - levelStep;
   for (float level = range.first; level <= range.levelHigh && level < range.end;) {
     const CellSet& crossed = sweep.crossedAt(level);
     if (crossed.size() == 0) {
@@ -180,7 +182,7 @@ void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
       const TracedCell& cell = index.cell(static_cast<std::size_t>(number));
       traceCell(grid, i, j, cell, level, place, pen);
       if constexpr (kSettles) {
-        repeated.lookAhead(number, cell, place, level, range.levelHigh, pen,
+        repeated.lookAhead(number, cell, place, level, range.levelHigh, lastWanted, pen,
                            [&](float ahead, TrailPen& probe) {
                              traceCell(grid, i, j, cell, ahead, place, probe);
                            });

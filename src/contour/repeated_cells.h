@@ -47,11 +47,11 @@ class RepeatedCells {
   }
 
   // After the cell was traced at `level` into the pen (its trail in pen.trail): works out a
-  // later level with workOut(level, TrailPen&) and, where the trail is the same, notes the
-  // levels up to it as repeats.
+  // later level, at most lastWanted (where the tracing ends), with workOut(level, TrailPen&)
+  // and, where the trail is the same, notes the levels up to it as repeats.
   template <typename WorkOut>
   void lookAhead(std::int32_t number, const TracedCell& cell, const CellPlace& place, float level,
-                 float levelHigh, const MaskPen& pen, WorkOut&& workOut) {
+                 float levelHigh, float lastWanted, const MaskPen& pen, WorkOut&& workOut) {
     Repeat& r = cells_[static_cast<std::size_t>(number)];
     if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
     if (r.quiet == kNo) return;
@@ -62,7 +62,8 @@ class RepeatedCells {
     // A later level, and once more a nearer one where that one's trail differs: the levels
     // looked ahead double while they repeat and halve where they do not.
     for (int tries = 0; tries < 2; ++tries) {
-      const float ahead = std::min(level + levelStep * static_cast<float>(r.stride), levelHigh);
+      const float ahead =
+          std::min({level + levelStep * static_cast<float>(r.stride), levelHigh, lastWanted});
       if (!(ahead > level)) return;
       TrailPen probe{pen.surface, {}};
       workOut(ahead, probe);
