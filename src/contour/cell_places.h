@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/run_time_error.h"
+#include "contour/pixel_steps.h"
 #include "contour/plot_layout.h"
 #include "contour/tracer_formulas.h"
 #include "display/plot_surface.h"
@@ -44,7 +45,20 @@ struct CellPlace {
   const ScanCoordinates& columnX;  // x of each u along the cell's column
   const ScanPixels* rowPixelY;     // their pixels, where the points go to a mask
   const ScanPixels* columnPixelX;
+  const PixelSteps* columnSteps;  // the pixel x of every u along the column, where known
+  const PixelSteps* rowSteps;     // the pixel y of every v along the row
 };
+
+// The stored coordinate, or nothing where a step leaves the single range.
+inline std::optional<float> coordinateInRange(float scale, float t, float offset, float origin) {
+  float inner;
+  float outer;
+  if (!storeIfInRange(ProductSum{scale, t, offset}, inner) ||
+      !storeIfInRange(Sum{inner, origin}, outer)) {
+    return std::nullopt;
+  }
+  return outer;
+}
 
 // Offsets and scan coordinates of every row and column of cells.
 //
@@ -62,6 +76,8 @@ struct CellPlaces {
   std::vector<ScanCoordinates> columnX;
   std::vector<ScanPixels> rowPixelY;
   std::vector<ScanPixels> columnPixelX;
+  std::vector<std::optional<PixelSteps>> rowSteps;
+  std::vector<std::optional<PixelSteps>> columnSteps;
   std::optional<std::size_t> failingCell;
   int failingFactor = 0;  // the i or j whose offset raises
 
@@ -105,6 +121,28 @@ struct CellPlaces {
     for (const ScanCoordinates& x : columnX) {
       columnPixelX.push_back(map(x, [&](float value) { return surface.mapX(value); }));
     }
+    const auto steps = [&](float offset, float origin, auto&& pixelOf, auto&& rough) {
+      const auto coordinate = [&, offset, origin](float t) {
+        return coordinateInRange(layout.scale, t, offset, origin);
+      };
+      return findPixelSteps(
+          [&](float t) -> std::optional<int> {
+            const std::optional<float> c = coordinate(t);
+            if (!c) return std::nullopt;
+            return pixelOf(*c);
+          },
+          [&](float t) { return rough(coordinate(t).value_or(0.0f)); });
+    };
+    for (const float offset : rowOffsets) {
+      rowSteps.push_back(steps(
+          offset, layout.originY, [&](float y) { return surface.mapY(y); },
+          [&](float y) { return surface.roughY(y); }));
+    }
+    for (const float offset : columnOffsets) {
+      columnSteps.push_back(steps(
+          offset, layout.originX, [&](float x) { return surface.mapX(x); },
+          [&](float x) { return surface.roughX(x); }));
+    }
   }
 
   // scale * n rounded to single, unchecked (n below 2^24, so the product is exact in extended).
@@ -126,7 +164,9 @@ struct CellPlaces {
             rowY[i],
             columnX[j],
             mapped ? &rowPixelY[i] : nullptr,
-            mapped ? &columnPixelX[j] : nullptr};
+            mapped ? &columnPixelX[j] : nullptr,
+            mapped && columnSteps[j] ? &*columnSteps[j] : nullptr,
+            mapped && rowSteps[i] ? &*rowSteps[i] : nullptr};
   }
 };
 

@@ -19,8 +19,10 @@
 #include "base/worker_pool.h"
 #include "contour/cell_places.h"
 #include "contour/level_chunks.h"
+#include "contour/repeated_cells.h"
+#include "contour/settled_cells.h"
 #include "contour/tracer_formulas.h"
-#include "display/pixel_mask.h"
+#include "contour/tracing_pens.h"
 
 namespace gridlevs {
 namespace {
@@ -38,45 +40,6 @@ int passesUpTo(float bound, int arrayBound) {
   const double passes = std::floor(static_cast<double>(bound)) + 1;
   return static_cast<int>(std::min(passes, static_cast<double>(arrayBound)));
 }
-
-// Each pass's points as calls on the surface: a set point first, then a line from the pen to
-// each further point. Surface is PenSurface, or PlotSurface itself so that its calls need no
-// dispatch.
-template <typename Surface>
-struct SurfacePen {
-  Surface& surface;
-  void draw(bool first, float x, float y, int, int) {
-    if (first) {
-      surface.setPoint(x, y, contourColour);
-    } else {
-      surface.lineTo(x, y, contourColour);
-    }
-  }
-};
-
-// The same points drawn into a private mask as the surface would draw them on its device; the
-// pixel of a scan coordinate comes from the table where it is there. Each thread's pen is
-// written at every point: pens of different threads never share a cache line.
-struct alignas(128) MaskPen {
-  const PlotSurface& surface;
-  PixelMask mask;
-  PenPixel pen;
-  bool drew = false;
-
-  explicit MaskPen(const PlotSurface& s) : surface(s), mask(s.deviceExtent()) {}
-
-  void draw(bool first, float x, float y, int xPixel, int yPixel) {
-    const PenPixel to{xPixel != kNoPixel ? static_cast<std::int16_t>(xPixel) : surface.mapX(x),
-                      yPixel != kNoPixel ? static_cast<std::int16_t>(yPixel) : surface.mapY(y)};
-    if (first) {
-      mask.plotPixel(to.x, to.y);
-    } else {
-      mask.drawPixelLine(pen.x, pen.y, to.x, to.y);
-    }
-    pen = to;
-    drew = true;
-  }
-};
 
 // Both scan passes of one crossed cell. The coordinate of the scan line comes from the tables,
 // computed in its place only where a table holds a NaN; x is always worked out before y, and
@@ -106,14 +69,21 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
   // Horizontal scan lines: where along v = const the interpolant meets the level.
   bool first = true;
   const auto pointA = [&](std::size_t k, float u) __attribute__((always_inline)) {
-    const float x = coordinate(place.scale, u, place.columnOffset, place.originX);
+    // The pixel from the column's steps where there are some: its coordinate raises nothing.
+    float x = 0;
+    int xPixel = kNoPixel;
+    if (place.columnSteps != nullptr) [[likely]] {
+      xPixel = place.columnSteps->at(u);
+    } else {
+      x = coordinate(place.scale, u, place.columnOffset, place.originX);
+    }
     float y = place.rowY[k];
     int yPixel = place.rowPixelY != nullptr ? (*place.rowPixelY)[k] : kNoPixel;
     if (std::isnan(y)) [[unlikely]] {
       y = coordinate(place.scale, kScan[k], place.rowOffset, place.originY);
       yPixel = kNoPixel;
     }
-    pen.draw(first, x, y, kNoPixel, yPixel);
+    pen.draw(first, x, y, xPixel, yPixel);
     first = false;
   };
   ScanResults found;
@@ -143,8 +113,14 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
       x = coordinate(place.scale, kScan[k], place.columnOffset, place.originX);
       xPixel = kNoPixel;
     }
-    const float y = coordinate(place.scale, v, place.rowOffset, place.originY);
-    pen.draw(first, x, y, xPixel, kNoPixel);
+    float y = 0;
+    int yPixel = kNoPixel;
+    if (place.rowSteps != nullptr) [[likely]] {
+      yPixel = place.rowSteps->at(v);
+    } else {
+      y = coordinate(place.scale, v, place.rowOffset, place.originY);
+    }
+    pen.draw(first, x, y, xPixel, yPixel);
     first = false;
   };
   if (divisorsExactB && exactNumerators && provenPass(dxy, dy, dx, rise, found)) [[likely]] {
@@ -167,11 +143,22 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 
 // Traces the levels of the series from `first` on, while they are below `end` (a later level
 // of the same series, or infinity) and up to levelHigh. `between` is called after each level
-// that crossed cells and returns false to stop.
+// that crossed cells and returns false to stop. Into a mask, the cells that settle are left
+// out (settled_cells.h), the pen put where they would leave it before anyone looks at it.
+inline constexpr unsigned kSettleEvery = 8;
+
 template <typename Pen, typename Between>
 void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
                  const CellPlaces& places, LevelRange range, Pen& pen, Between&& between) {
+  constexpr bool kSettles = std::is_same_v<Pen, MaskPen>;
   CellIndex::Sweep sweep(index);
+  SettledCells settled(kSettles ? index.size() : 0);
+  RepeatedCells repeated(kSettles ? index.size() : 0);
+  // Cells are looked at for settling every few levels: most fill their box only as the levels
+  // near their largest corner, and a look costs a tenth of a trace or so.
+  unsigned levelCount = 0;
+  // No look ahead past the stretch's end: the cells' repeats are forgotten with it.
+  const float lastWanted = range.end - levelStep;
   for (float level = range.first; level <= range.levelHigh && level < range.end;) {
     const CellSet& crossed = sweep.crossedAt(level);
     if (crossed.size() == 0) {
@@ -182,37 +169,58 @@ void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
       if (!skipLevels(level, sweep.nextLow(), range)) return;
       continue;
     }
-    crossed.forEach([&, level](std::int32_t number) {
-      if (places.failingCell && static_cast<std::size_t>(number) >= *places.failingCell) {
-        places.raiseAtFailingCell();
+    const bool settles = kSettles && levelCount++ % kSettleEvery == 0;
+    const auto trace = [&, level](std::int32_t number) {
+      if constexpr (kSettles) {
+        if (repeated.repeats(number, level, pen)) return;
+        pen.trail.size = 0;
+        pen.trail.starts = 0;
       }
       const int i = number / cellColumns;
       const int j = number % cellColumns;
-      traceCell(grid, i, j, index.cell(static_cast<std::size_t>(number)), level, places.at(i, j),
-                pen);
-      return true;
-    });
+      const CellPlace place = places.at(i, j);
+      const TracedCell& cell = index.cell(static_cast<std::size_t>(number));
+      traceCell(grid, i, j, cell, level, place, pen);
+      if constexpr (kSettles) {
+        repeated.lookAhead(number, cell, place, level, range.levelHigh, lastWanted, pen,
+                           [&](float ahead, TrailPen& probe) {
+                             traceCell(grid, i, j, cell, ahead, place, probe);
+                           });
+        if (settles) settled.consider(number, cell, place, level, range.levelHigh, pen.mask);
+      }
+    };
+    const auto settlePen = [&] {
+      if constexpr (kSettles) {
+        settled.resolve(pen.points, [&](std::int32_t number) {
+          trace(number);
+          return pen.points;
+        });
+      }
+    };
+    try {
+      crossed.forEach([&](std::int32_t number) {
+        if (places.failingCell && static_cast<std::size_t>(number) >= *places.failingCell) {
+          places.raiseAtFailingCell();
+        }
+        if constexpr (kSettles) {
+          if (settled.settled(number)) {
+            settled.skip(number, pen.points);
+            return true;
+          }
+        }
+        trace(number);
+        return true;
+      });
+    } catch (...) {
+      settlePen();
+      throw;
+    }
+    settlePen();
     if (places.failingCell) places.raiseAtFailingCell();
     if (!between()) return;
     if (!advanceLevel(level)) return;
   }
 }
-
-// Merges what a mask pen drew onto the surface's device, also when an error leaves the
-// tracing early.
-class MergeAtExit {
- public:
-  MergeAtExit(PlotSurface& surface, const MaskPen& pen) : surface_(surface), pen_(pen) {}
-  MergeAtExit(const MergeAtExit&) = delete;
-  MergeAtExit& operator=(const MergeAtExit&) = delete;
-  ~MergeAtExit() {
-    if (pen_.drew) surface_.mergeMask(pen_.mask, contourColour, pen_.pen);
-  }
-
- private:
-  PlotSurface& surface_;
-  const MaskPen& pen_;
-};
 
 }  // namespace
 

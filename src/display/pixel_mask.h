@@ -64,6 +64,34 @@ class PixelMask {
     rows_.includeRows(std::min(line.a.y, line.b.y), std::max(line.a.y, line.b.y) + 1);
   }
 
+  // Whether every pixel of the mask in columns xFirst ... xLast and rows yFirst ... yLast (the
+  // part of that box which lies on the mask) is set; true where none of it does.
+  bool allSet(int xFirst, int xLast, int yFirst, int yLast) const {
+    xFirst = std::max(xFirst, 0);
+    xLast = std::min(xLast, width_ - 1);
+    yFirst = std::max(yFirst, 0);
+    yLast = std::min(yLast, height_ - 1);
+    if (xFirst > xLast || yFirst > yLast) return true;
+    const std::size_t firstWord = static_cast<unsigned>(xFirst) / kWordBits;
+    const std::size_t lastWord = static_cast<unsigned>(xLast) / kWordBits;
+    const std::uint64_t firstBits = ~std::uint64_t{0} << bit(xFirst);
+    const std::uint64_t lastBits = ~std::uint64_t{0} >> (kWordBits - 1 - bit(xLast));
+    for (int y = yFirst; y <= yLast; ++y) {
+      const std::uint64_t* row = &words_[word(0, y)];
+      if (firstWord == lastWord) {
+        const std::uint64_t bits = firstBits & lastBits;
+        if ((row[firstWord] & bits) != bits) return false;
+        continue;
+      }
+      if ((row[firstWord] & firstBits) != firstBits) return false;
+      for (std::size_t w = firstWord + 1; w < lastWord; ++w) {
+        if (row[w] != ~std::uint64_t{0}) return false;
+      }
+      if ((row[lastWord] & lastBits) != lastBits) return false;
+    }
+    return true;
+  }
+
   // Merges another mask of the same extent into this one.
   void include(const PixelMask& other) {
     if (other.rows_.empty()) return;

@@ -72,6 +72,15 @@ class PlotSurface final : public PenSurface {
     return mapYSlowly(y);
   }
 
+  // Roughly where x and y fall between the columns and rows, unrounded and in double: a guide
+  // for finding where mapX and mapY step, never a pixel.
+  double roughX(float x) const {
+    return windowActive_ ? (static_cast<double>(x) - static_cast<float>(windowLeft_)) * scaleX_ : x;
+  }
+  double roughY(float y) const {
+    return windowActive_ ? (static_cast<float>(windowTop_) - static_cast<double>(y)) * scaleY_ : y;
+  }
+
   // For drawing many points and lines in one colour apart from the device (PixelMask) and
   // merging them at once: whether the device takes that, its extent, and the merge, after
   // which the pen stands where the last point drawn into the mask left it.

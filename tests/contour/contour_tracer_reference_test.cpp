@@ -394,6 +394,70 @@ TEST(ContourTracerReferenceTest, OverflowPartwayOnThreadsLeavesWhatTheCallsInOrd
   }
 }
 
+// A dense noise map: most crossings repeat a trail pixel for pixel or fall in a cell whose
+// pixels are all lit, and are left out. The screen, the pen and the error must still be those
+// of the calls in order: at the end, where an overflowing cell first crossed late stops the
+// tracing, and where the poll stops it after some level.
+TEST(ContourTracerReferenceTest, DenseMapsLeaveThePictureAndPenOfTheCallsInOrder) {
+  struct Case {
+    int side;
+    float overflowLow;  // the lowest corner of a cell whose cross term overflows; 0: none
+  };
+  for (const Case c : {Case{32, 0}, Case{19, 0}, Case{32, 401.5f}, Case{19, 351.5f}}) {
+    std::mt19937 random(static_cast<std::uint32_t>(c.side));
+    std::uniform_real_distribution<float> value(0, 600);
+    const auto side = static_cast<float>(c.side);
+    Grid grid({side, side, 599, 1, 0, 0}, c.side - 1, c.side - 1);
+    for (int i = 0; i < c.side; ++i) {
+      for (int j = 0; j < c.side; ++j) grid.setValue(i, j, std::round(value(random) * 8) / 8);
+    }
+    if (c.overflowLow != 0) {
+      const int at = c.side * 2 / 3;
+      grid.setValue(at, at, c.overflowLow);
+      grid.setValue(at, at + 1, 3e38f);
+      grid.setValue(at + 1, at, 3e38f);
+      grid.setValue(at + 1, at + 1, c.overflowLow);
+    }
+    const ContourTracer tracer(grid);
+    const PlotLayout layout = computeLayout(side, side);
+    const Picture expected =
+        drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
+    ASSERT_EQ(expected.error.has_value(), c.overflowLow != 0);
+    for (const int threads : {1, 5}) {
+      const ThreadsForTest setting(threads, 0);
+      EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
+                expected)
+          << "side " << c.side << ", " << threads << " threads";
+    }
+  }
+  // Stopped by the poll after the 200th level: what the first 200 levels alone draw.
+  const auto noise = [](float levelHigh) {
+    Grid grid({32, 32, levelHigh, 1, 0, 0}, 31, 31);
+    std::mt19937 random(32);
+    std::uniform_real_distribution<float> value(0, 600);
+    for (int i = 0; i < 32; ++i) {
+      for (int j = 0; j < 32; ++j) grid.setValue(i, j, value(random));
+    }
+    grid.setValue(0, 0, 0);  // every level crosses the first cell, and so is polled after
+    grid.setValue(0, 1, 600);
+    return grid;
+  };
+  const Grid grid = noise(599);
+  const Grid shorter = noise(1 + 2 * 199);
+  const PlotLayout layout = computeLayout(32, 32);
+  const ContourTracer part(shorter);
+  Picture expected =
+      drawOnScreen([&](PlotSurface& surface) { referenceTrace(shorter, part, layout, surface); });
+  expected.error = errors::kIllegalFunctionCall;
+  ContourTracer stopped(grid);
+  int polls = 0;
+  stopped.setLevelPoll([&] {
+    if (++polls == 200) raiseError(errors::kIllegalFunctionCall);
+  });
+  EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { stopped.traceAllLevels(layout, surface); }),
+            expected);
+}
+
 // The poll between levels can stop the tracing, on one thread or several.
 TEST(ContourTracerReferenceTest, APollThatRaisesStopsTheTracing) {
   Grid grid({12, 12, 99, 1, 0, 0}, 11, 11);

@@ -7,17 +7,17 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 
-# About two seconds of drawing on one thread: 64 x 64 noise with some 8000 levels (800 in a
-# sanitizer build, which draws ten times slower).
-span=8000
-if nm -D "$GRIDLEVS" 2>/dev/null | grep __asan_init >/dev/null; then span=800; fi
+# About two seconds of drawing: 128 x 128 noise with some 32000 levels (3200 in a sanitizer
+# build, which draws ten times slower).
+span=32000
+if nm -D "$GRIDLEVS" 2>/dev/null | grep __asan_init >/dev/null; then span=3200; fi
 python3 - "$TMUX_WORK/BUSY.CSV" "$span" <<'PY'
 import random, sys
 random.seed(7)
 span = int(sys.argv[2])
 with open(sys.argv[1], "w") as f:
-    f.write(f"64,64,{span},{-span},0,0\r\n")
-    f.write(",".join(f"{random.uniform(-span, span):.0f}" for _ in range(64 * 64)) + "\r\n")
+    f.write(f"128,128,{span},{-span},0,0\r\n")
+    f.write(",".join(f"{random.uniform(-span, span):.0f}" for _ in range(128 * 128)) + "\r\n")
 PY
 
 pane_modes() { stty -g <"$(t display -p -t main '#{pane_tty}')"; }

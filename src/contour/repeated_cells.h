@@ -1,0 +1,105 @@
+// Crossings that repeat pixel for pixel: a cell traced at level L and worked out (not drawn)
+// at a later level L' with the same trail (the same pixels in the same order, the same passes)
+// draws that trail at every level between, so those crossings are left out and only move the
+// pen to the trail's last pixel.
+//
+// Why. Along scan line k of a pass the divisor d does not depend on the level, and the point
+// is t = ((L - b) - e * s) / d, each step rounded in extended precision (the double forms give
+// the same bits where they are used): rounding is monotone, so t rises with L for d > 0 and
+// falls for d < 0. A level between L and L' gives a t between theirs: where both lie in
+// [0, 1] so does it, and its pixel lies between theirs (pixel_steps.h: the pixel is monotone
+// in t), which are the same; where both lie below 0 (or both above 1) so does it, and the scan
+// line has no point; where d is 0 there is none at any level. So the crossing has the points
+// of the same scan lines, at the same pixels, and draws the same set point and lines into the
+// mask, which by then holds them. No error can arise for the levels between where quietCell
+// holds (settled_cells.h), which the cell's crossings need before any is left out; the levels
+// worked out ahead are within levelHigh, which that proof covers.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "contour/cell_index.h"
+#include "contour/cell_places.h"
+#include "contour/settled_cells.h"
+#include "contour/tracing_pens.h"
+
+namespace gridlevs::tracing {
+
+class RepeatedCells {
+ public:
+  explicit RepeatedCells(std::size_t cells) : cells_(cells) {}
+
+  // Whether the cell's crossing at `level` repeats a trail already drawn; then the pen moves
+  // as that crossing would move it.
+  bool repeats(std::int32_t number, float level, MaskPen& pen) const {
+    const Repeat& r = cells_[static_cast<std::size_t>(number)];
+    if (!(level <= r.until)) return false;
+    if (r.hasLast) {
+      pen.pen = r.last;
+      pen.drew = true;
+      ++pen.points;
+    }
+    return true;
+  }
+
+  // After the cell was traced at `level` into the pen (its trail in pen.trail): works out a
+  // later level, at most lastWanted (where the tracing ends), with workOut(level, TrailPen&)
+  // and, where the trail is the same, notes the levels up to it as repeats.
+  template <typename WorkOut>
+  void lookAhead(std::int32_t number, const TracedCell& cell, const CellPlace& place, float level,
+                 float levelHigh, float lastWanted, const MaskPen& pen, WorkOut&& workOut) {
+    Repeat& r = cells_[static_cast<std::size_t>(number)];
+    if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
+    if (r.quiet == kNo) return;
+    if (r.rest > 0) {
+      --r.rest;
+      return;
+    }
+    // A later level, and once more a nearer one where that one's trail differs: the levels
+    // looked ahead double while they repeat and halve where they do not.
+    for (int tries = 0; tries < 2; ++tries) {
+      const float ahead =
+          std::min({level + levelStep * static_cast<float>(r.stride), levelHigh, lastWanted});
+      if (!(ahead > level)) return;
+      TrailPen probe{pen.surface, {}};
+      workOut(ahead, probe);
+      if (probe.trail == pen.trail) {
+        r.until = ahead;
+        r.hasLast = pen.trail.size > 0;
+        if (r.hasLast) r.last = pen.trail.pixels[pen.trail.size - 1];
+        r.stride = static_cast<std::uint8_t>(std::min(2 * r.stride, 128));
+        r.misses = 0;
+        return;
+      }
+      if (r.stride <= 2) {
+        // Where even the next level but one differs, the cell's trail changes at nearly every
+        // level: it is left unexamined for a while, the longer the more often that happens.
+        r.misses = static_cast<std::uint8_t>(std::min(r.misses + 1, 5));
+        r.rest = static_cast<std::uint8_t>((1 << r.misses) - 1);
+        return;
+      }
+      r.stride = static_cast<std::uint8_t>(r.stride / 2);
+    }
+  }
+
+ private:
+  static constexpr std::uint8_t kUnknown = 0;
+  static constexpr std::uint8_t kYes = 1;
+  static constexpr std::uint8_t kNo = 2;
+  struct Repeat {
+    float until = -std::numeric_limits<float>::infinity();
+    PenPixel last;
+    bool hasLast = false;
+    std::uint8_t quiet = kUnknown;
+    std::uint8_t stride = 8;
+    std::uint8_t misses = 0;  // looks ahead in a row that found nothing at the smallest stride
+    std::uint8_t rest = 0;    // traces to go before the next look ahead
+  };
+  std::vector<Repeat> cells_;
+};
+
+}  // namespace gridlevs::tracing
