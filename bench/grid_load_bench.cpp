@@ -12,7 +12,7 @@
 #include "files/file_table.h"
 #include "grid/field_reader.h"
 #include "grid/grid_loader.h"
-#include "platform/host/posix_host_files.h"
+#include "platform/shared/posix_host_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "contour/contour_tracer.h"
 #include "display/screen_display.h"
-#include "platform/host/posix_host_files.h"
+#include "platform/shared/posix_host_files.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "base/utf8.h"
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 
 namespace gridlevs {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/host/cp437.h"
 #include "platform/host/write_all.h"
+#include "platform/shared/cp437.h"
 
 namespace gridlevs {
 void StreamTranscript::text(std::span<const std::uint8_t> codes) {

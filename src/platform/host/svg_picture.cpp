@@ -13,7 +13,7 @@
 
 #include "display/font.h"
 #include "display/glyph_cells.h"
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 
 namespace gridlevs {
 namespace {

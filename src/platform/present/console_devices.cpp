@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/host/cp437.h"
 #include "platform/present/inline_presenter.h"
 #include "platform/present/symbols_presenter.h"
+#include "platform/shared/cp437.h"
 #include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/terminal_output.h"
 

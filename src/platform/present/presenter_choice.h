@@ -10,9 +10,9 @@
 
 #include "display/presenter.h"
 #include "display/screen_mode.h"
-#include "platform/host/cp437.h"
 #include "platform/key_source.h"
 #include "platform/present/symbols_presenter.h"
+#include "platform/shared/cp437.h"
 #include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/terminal_output.h"
 

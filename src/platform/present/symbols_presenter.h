@@ -15,8 +15,8 @@
 #include <string>
 
 #include "display/presenter.h"
-#include "platform/host/cp437.h"
 #include "platform/present/symbols_view.h"
+#include "platform/shared/cp437.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {

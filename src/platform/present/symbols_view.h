@@ -13,7 +13,7 @@
 #include "display/cell_display.h"
 #include "display/presenter.h"
 #include "display/raster.h"
-#include "platform/present/picture_scale.h"
+#include "platform/shared/picture_scale.h"
 #include "platform/terminal/graphics_probe.h"
 
 namespace gridlevs {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "display/raster.h"
-#include "platform/present/picture_scale.h"
+#include "platform/shared/picture_scale.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace gridlevs {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 #include "platform/terminal/csi.h"
 
 namespace gridlevs {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "display/text_screen.h"
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 #include "platform/terminal/terminal.h"
 
 namespace gridlevs {

@@ -4,7 +4,7 @@
 #include "display/answer_rules.h"
 #include "display/line_editor.h"
 #include "files/file_table.h"
-#include "platform/host/posix_host_files.h"
+#include "platform/shared/posix_host_files.h"
 
 namespace gridlevs {
 

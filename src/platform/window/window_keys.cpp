@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 
 namespace gridlevs {
 

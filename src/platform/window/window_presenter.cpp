@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/present/picture_scale.h"
+#include "platform/shared/picture_scale.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/x11_connection.h"
 

@@ -10,7 +10,7 @@
 
 #include "display/presenter.h"
 #include "platform/key_source.h"
-#include "platform/present/picture_scale.h"
+#include "platform/shared/picture_scale.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,6 +1,6 @@
 // The code page 437 table: its special entries, the way back from Unicode, and what a terminal
 // is sent for each byte.
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/present/picture_scale.h"
+#include "platform/shared/picture_scale.h"
 
 #include <algorithm>
 #include <array>

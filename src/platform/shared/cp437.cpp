@@ -1,5 +1,5 @@
 // The code page 437 table and the conversions to and from Unicode.
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 
 #include <langinfo.h>
 

@@ -1,6 +1,6 @@
 // The FileTable on the real file system: files, folders, FIFOs, refusals and the host's name
 // rules (separators, letter case, code page 437 names), in a temporary directory.
-#include "platform/host/posix_host_files.h"
+#include "platform/shared/posix_host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/host/posix_host_files.h"
+#include "platform/shared/posix_host_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
-#include "platform/host/cp437.h"
+#include "platform/shared/cp437.h"
 
 namespace gridlevs {
 namespace {
