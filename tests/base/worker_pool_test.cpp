@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/threads.h"
+
 namespace gridlevs {
 namespace {
 
@@ -27,12 +29,14 @@ TEST(WorkerPool, EveryTaskDoneOnceWithOrWithoutThreads) {
     refuseThreadsForTesting(refuse);
     std::size_t onThreads = 0;
     EXPECT_EQ(runTasks(4, &onThreads), std::vector<int>(100, 1)) << "refused " << refuse;
-    EXPECT_EQ(onThreads, refuse ? 0u : 4u);
+    EXPECT_EQ(onThreads, refuse || !kHasThreads ? 0u : 4u);
   }
   refuseThreadsForTesting(false);
 }
 
 TEST(WorkerPool, FailuresThrownAfterEveryWorkerReturned) {
+  // Without threads the calling thread is the one worker: the others are never run.
+  if (!kHasThreads) GTEST_SKIP() << "a build without threads runs one worker";
   std::atomic<int> returned{0};
   EXPECT_THROW(runOnWorkers(3,
                             [&](std::size_t worker) {
@@ -60,6 +64,7 @@ TEST(WorkerPool, FailuresThrownAfterEveryWorkerReturned) {
 }
 
 TEST(WorkerPool, TheWatchRunsUntilTheWorkersAreDone) {
+  if (!kHasThreads) GTEST_SKIP() << "a build without threads watches only around its one worker";
   std::atomic<int> watched{0};
   runOnWorkers(
       2,

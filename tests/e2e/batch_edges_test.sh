@@ -70,8 +70,11 @@ done
 
 # Threads refused by a small address space (six runs at once do not fit): the batch still
 # finishes with one line per file and the summary; what does not fit says so. A sanitizer's
-# shadow memory needs terabytes of address space, so not there.
-if [ "$SANITIZED" = 0 ]; then
+# shadow memory needs terabytes of address space, so not there; under a user-mode emulator the
+# limit would hold the emulator's own code buffer and threads too.
+if [ -n "${GRIDLEVS_EMULATOR:-}" ]; then
+  echo "skipped: the address-space limits (the program runs under an emulator)"
+elif [ "$SANITIZED" = 0 ]; then
   for i in 1 2 3 4 5 6; do cp TEST.CSV "T$i.CSV"; done
   for limit in 30000 40000 50000; do
     rm -rf D
