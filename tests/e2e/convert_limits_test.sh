@@ -65,9 +65,13 @@ check "FIFO read" 0 "" "2 2 4 1 1 0|1 2|3 4" \
 
 # Sources: missing, endless, silent, binary.
 check "missing file" 1 "gridlevs: nope.tif: No such file or directory" "" '$G --convert=nope.tif OUT.CSV'
-check "zeros on standard input" 1 \
-  "gridlevs: -: not a text grid (a raster is read from a regular file: name it)" "" \
-  '$G --convert=- OUT.CSV </dev/zero'
+# Without the GDAL module the refusal says that instead of pointing at the raster reader.
+if [[ "$("$GRIDLEVS" --convert=- OUT.CSV </dev/zero 2>&1)" == *"built without GDAL"* ]]; then
+  zeros="gridlevs: -: not a text grid, and this gridlevs was built without GDAL, which reads rasters"
+else
+  zeros="gridlevs: -: not a text grid (a raster is read from a regular file: name it)"
+fi
+check "zeros on standard input" 1 "$zeros" "" '$G --convert=- OUT.CSV </dev/zero'
 check "binary past a text start" 1 "gridlevs: late.csv: line 17501 holds the byte 0x00, which no text grid has" "" \
   'yes 1,2 | head -c 70000 >late.csv; head -c 10 /dev/zero >>late.csv; $G --convert=late.csv OUT.CSV'
 mkfifo silent.fifo
@@ -79,7 +83,10 @@ check "standard input read twice" 0 "gridlevs: -: comma-separated values, 300 x 
   'cat big.txt | $G --convert=- OUT.CSV'
 check "names escaped" 1 'gridlevs: a\e]0;x^Gb^Jc: No such file or directory' "" \
   $'$G --convert=\'a\e]0;x\ab\nc\' OUT.CSV'
-if [ "$sanitized" = 0 ]; then
+if [ -n "${GRIDLEVS_EMULATOR:-}" ]; then
+  # The limit would hold the user-mode emulator's own libraries and code buffer too.
+  echo "skipped: the address-space limits (the program runs under an emulator)"
+elif [ "$sanitized" = 0 ]; then
   # 30 MB of values through 20 MB of address space; and too little for even the buffers.
   awk 'BEGIN { for (j = 0; j < 3000; j++) { l = ""; for (i = 0; i < 1000; i++) l = l (i ? "," : "") ((i * j) % 977) / 8; print l } }' >wide.csv
   check "bounded memory" 0 "gridlevs: reduced to 221 x 74 by block averages" "" \
