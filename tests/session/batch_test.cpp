@@ -154,10 +154,7 @@ TEST(Batch, AStopEndsTheBatchWithTheLinesOfWhatWasDone) {
   BatchParts parts{.host = host,
                    .makeTextScreen = [] { return std::make_unique<testing::FakeTextScreen>(); },
                    .writePicture =
-                       [&](const Raster&, const std::string&) {
-                         ++written;
-                         return std::string();
-                       },
+                       [&](const Raster&, const std::string&) { ++written; },
                    .workers = 1,
                    .stopStatus = [&] { return written > 0 ? 143 : 0; }};
   std::FILE* out = std::tmpfile();
@@ -176,7 +173,7 @@ TEST(Batch, AllGoodFilesGiveStatusZero) {
   testing::FakeHostFiles host;
   host.add("A.CSV", "2,2,3,1,0,0\r\n1,2\r\n3,4\r\n");
   BatchParts parts{host, [] { return std::make_unique<testing::FakeTextScreen>(); },
-                   [](const Raster&, const std::string&) { return std::string(); }, 2};
+                   [](const Raster&, const std::string&) {}, 2};
   std::FILE* out = std::tmpfile();
   EXPECT_EQ(runBatch(::testing::TempDir() + "batch-good", {{"A.CSV", "A.CSV"}}, parts, out, out),
             0);
