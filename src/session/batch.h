@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/host_error.h"
+
 namespace gridlevs {
 
 class DrawingObserver;

@@ -96,7 +96,7 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
                    [&](const Raster& raster, const std::string& path) {
                      const std::lock_guard lock(guard);
                      written[path] = raster;
-                     return std::string(path.find("C.png") != std::string::npos ? "disk full" : "");
+                     if (path.find("C.png") != std::string::npos) throw HostError("disk full");
                    },
                    4};
   const std::string folder = ::testing::TempDir() + "batch-out";
@@ -121,7 +121,7 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
   ASSERT_EQ(lines.size(), 8u) << errors;
   EXPECT_TRUE(lines[0].starts_with("missing.csv: File not found in module GRIDLEVS at address "));
   EXPECT_TRUE(lines[1].starts_with("ROW.CSV: Division by zero in module GRIDLEVS at address "));
-  EXPECT_EQ(lines[2], "C.CSV: disk full");
+  EXPECT_EQ(lines[2], "C.CSV: picture not written: disk full");
   EXPECT_EQ(lines[3], "sub/A.CSV: skipped: A.png is already A.CSV's picture");
   EXPECT_EQ(lines[4], "tab^Iname: the name holds a control character: it cannot be typed");
   EXPECT_EQ(lines[5], "fifo: not a regular file");
