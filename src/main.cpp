@@ -135,10 +135,11 @@ int runBatchCommand(const CommandLine& line) {
                    .makeTextScreen = [] { return std::make_unique<StreamScreen>(); },
                    .writePicture =
                        [](const Raster& raster, const std::string& path) {
-                         writePictureFile(path, raster,
-                                          [](const Raster& picture, std::vector<std::uint8_t>& bytes) {
-                                            encodePng(picture, bytes);
-                                          });
+                         writePictureFile(
+                             path, raster,
+                             [](const Raster& picture, std::vector<std::uint8_t>& bytes) {
+                               encodePng(picture, bytes);
+                             });
                        },
                    .workers = static_cast<unsigned>(workThreadsFromEnvironment()),
                    .makeFolder = makeFolders,

@@ -153,8 +153,7 @@ TEST(Batch, AStopEndsTheBatchWithTheLinesOfWhatWasDone) {
   std::atomic<int> written{0};
   BatchParts parts{.host = host,
                    .makeTextScreen = [] { return std::make_unique<testing::FakeTextScreen>(); },
-                   .writePicture =
-                       [&](const Raster&, const std::string&) { ++written; },
+                   .writePicture = [&](const Raster&, const std::string&) { ++written; },
                    .workers = 1,
                    .stopStatus = [&] { return written > 0 ? 143 : 0; }};
   std::FILE* out = std::tmpfile();

@@ -19,8 +19,8 @@ namespace gridlevs {
 void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 inline void writeFileAtomically(const std::string& path, std::string_view bytes) {
-  writeFileAtomically(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  writeFileAtomically(path,
+                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Whether `path` names a regular file (symbolic links followed): one that can be read back

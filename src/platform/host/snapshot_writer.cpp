@@ -12,8 +12,7 @@
 
 namespace gridlevs {
 
-void writePictureFile(const std::string& path, const Raster& raster,
-                      const PictureEncoder& encode) {
+void writePictureFile(const std::string& path, const Raster& raster, const PictureEncoder& encode) {
   std::vector<std::uint8_t> bytes;
   try {
     encode(raster, bytes);
@@ -26,7 +25,8 @@ void writePictureFile(const std::string& path, const Raster& raster,
 }
 
 SnapshotWriter::SnapshotWriter(std::string path, int level)
-    : path_(std::move(path)), encode_([level](const Raster& raster, std::vector<std::uint8_t>& bytes) {
+    : path_(std::move(path)),
+      encode_([level](const Raster& raster, std::vector<std::uint8_t>& bytes) {
         encodePng(raster, bytes, level);
       }) {}
 

@@ -17,8 +17,7 @@ using PictureEncoder = std::function<void(const Raster&, std::vector<std::uint8_
 
 // Writes the file at `path` whole or not at all (see writeFileAtomically), its bytes made by
 // `encode` from `raster`. Throws HostError, with what the encoder threw as its message.
-void writePictureFile(const std::string& path, const Raster& raster,
-                      const PictureEncoder& encode);
+void writePictureFile(const std::string& path, const Raster& raster, const PictureEncoder& encode);
 
 // Catches the HostError of each write and keeps it until it is reported.
 class SnapshotWriter : public Presenter {
