@@ -18,16 +18,13 @@ namespace {
 class PieceSource : public gridlevs::ByteSource {
  public:
   PieceSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
-  long read(char* into, std::size_t most) override {
+  std::size_t read(char* into, std::size_t most) override {
     const std::size_t n = std::min({most, piece_, text_.size() - at_});
     if (n > 0) std::memcpy(into, text_.data() + at_, n);
     at_ += n;
-    return static_cast<long>(n);
+    return n;
   }
-  bool restart() override {
-    at_ = 0;
-    return true;
-  }
+  void restart() override { at_ = 0; }
 
  private:
   std::string_view text_;
@@ -51,7 +48,7 @@ std::string outcome(gridlevs::ByteSource& source, int levels) {
     }
     return file.text;
   } catch (const ConversionError& error) {
-    return "refused: " + error.message;
+    return "refused: " + error.message();
   }
 }
 

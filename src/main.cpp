@@ -18,6 +18,7 @@
 #include "platform/host/file_source.h"
 #include "platform/host/folders.h"
 #include "platform/host/picture_output.h"
+#include "platform/host/png_encoder.h"
 #include "platform/host/process_start.h"
 #include "platform/host/processors.h"
 #include "platform/host/snapshot_writer.h"
@@ -134,10 +135,11 @@ int runBatchCommand(const CommandLine& line) {
                    .makeTextScreen = [] { return std::make_unique<StreamScreen>(); },
                    .writePicture =
                        [](const Raster& raster, const std::string& path) {
-                         SnapshotWriter writer(path);
-                         writer.present(raster, {0, Raster::kHeight});
-                         const std::string failure = writer.takeFailure();
-                         return failure.empty() ? failure : "picture not written: " + failure;
+                         writePictureFile(
+                             path, raster,
+                             [](const Raster& picture, std::vector<std::uint8_t>& bytes) {
+                               encodePng(picture, bytes);
+                             });
                        },
                    .workers = static_cast<unsigned>(workThreadsFromEnvironment()),
                    .makeFolder = makeFolders,
@@ -150,12 +152,9 @@ int runBatchCommand(const CommandLine& line) {
                                          const std::string& path) {
       // `drawn` is what makeObserver made for this run.
       const auto& record = static_cast<const DrawingRecord&>(drawn);
-      SnapshotWriter writer(path, [&](const Raster& last, std::vector<std::uint8_t>& bytes) {
+      writePictureFile(path, raster, [&](const Raster& last, std::vector<std::uint8_t>& bytes) {
         encodePicture(line.picture, last, &record, bytes);
       });
-      writer.present(raster, {0, Raster::kHeight});
-      const std::string failure = writer.takeFailure();
-      return failure.empty() ? failure : "picture not written: " + failure;
     };
   }
   parts.pictureExtension = line.picture.format == PictureFormat::kSvg ? ".svg" : ".png";
@@ -166,7 +165,7 @@ int runConvertCommand(const CommandLine& line) {
   ConvertHost host;
   host.open = [](const std::string& path) {
     OpenedSource opened = openByteSource(path, kFifoWriterWaitMs);
-    return ConvertSource{std::move(opened.source), opened.failure, opened.missing, opened.regular};
+    return ConvertSource{std::move(opened.source), opened.regular};
   };
   if (rasterModuleBuilt()) {
     host.readRaster = [](const std::string& path, const ProgressReport& progress) {
@@ -178,16 +177,15 @@ int runConvertCommand(const CommandLine& line) {
           [&](std::size_t row, std::size_t firstCol, std::size_t count, const double* values) {
             collector.add(row, firstCol, count, values);
           }};
-      std::string failure;
-      if (!readRasterThroughModule(path, receiver, failure)) throw ConversionError{failure};
+      readRasterThroughModule(path, receiver);
       return collector.result();
     };
   }
   host.write = [](const std::string& path, std::string_view bytes) {
     return writeFileAtomically(path, bytes);
   };
-  host.readBack = [](const std::string& path) {
-    if (!namesRegularFile(path)) return std::string();  // a FIFO or a device: nothing to read
+  host.readBack = [](const std::string& path) -> std::optional<std::string> {
+    if (!namesRegularFile(path)) return std::nullopt;  // a FIFO or a device: nothing to read
     PosixHostFiles hostFiles;
     FileTable files(hostFiles);
     try {
@@ -195,7 +193,7 @@ int runConvertCommand(const CommandLine& line) {
     } catch (const RunTimeError& error) {
       return reportLine(error);
     }
-    return std::string();
+    return std::nullopt;
   };
   host.showProgress = ::isatty(2) == 1;
   return runConvert({line.convertSource, line.convertDestination, line.levels}, host, stdout,
@@ -215,7 +213,7 @@ int main(int argc, char** argv) {
     line = parseCommandLine(arguments);
   } catch (const UsageError& error) {
     std::fprintf(stderr, "gridlevs: %s\nTry 'gridlevs --help'.\n",
-                 visibleText(error.message).c_str());
+                 visibleText(error.message()).c_str());
     return 2;
   }
   switch (line.action) {

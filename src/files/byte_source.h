@@ -12,36 +12,29 @@
 
 namespace gridlevs {
 
+// Either call throws HostError when the host cannot read.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to `most` bytes into `into`; 0 at the end, -1 when reading fails (failure() says why).
-  virtual long read(char* into, std::size_t most) = 0;
-  // Reading starts from the first byte again (a second reading of the same bytes); false when
-  // it cannot (failure() says why).
-  virtual bool restart() = 0;
+  // Up to `most` bytes into `into`; 0 at the end.
+  virtual std::size_t read(char* into, std::size_t most) = 0;
+  // Reading starts from the first byte again (a second reading of the same bytes).
+  virtual void restart() = 0;
   // The number of bytes, when known beforehand; 0 otherwise.
   virtual std::uint64_t size() const { return 0; }
-  const std::string& failure() const { return failure_; }
-
- protected:
-  std::string failure_;
 };
 
 // Bytes held by the caller (the tests, the fuzz target).
 class TextSource : public ByteSource {
  public:
   explicit TextSource(std::string_view text) : text_(text) {}
-  long read(char* into, std::size_t most) override {
+  std::size_t read(char* into, std::size_t most) override {
     const std::size_t n = std::min(most, text_.size() - at_);
     if (n > 0) std::memcpy(into, text_.data() + at_, n);
     at_ += n;
-    return static_cast<long>(n);
+    return n;
   }
-  bool restart() override {
-    at_ = 0;
-    return true;
-  }
+  void restart() override { at_ = 0; }
   std::uint64_t size() const override { return text_.size(); }
 
  private:

@@ -63,7 +63,7 @@ Shape findShape(ByteSource& source, const ProgressReport& progress, std::uint64_
       shape = {';', "semicolon-separated"};
     }
   }
-  restartSource(source);
+  source.restart();
   TextScanner scanner(source, progress, 0, total);
   TextField field;
   FieldEnd ended{};
@@ -138,7 +138,7 @@ SourceGrid readGridFile(TextScanner& scanner, const Shape& shape, std::size_t ro
 SourceGrid readDelimitedGrid(ByteSource& source, const ProgressReport& progress) {
   const std::uint64_t size = source.size();
   const Shape shape = findShape(source, progress, 2 * size);
-  restartSource(source);
+  source.restart();
   TextScanner scanner(source, progress, size, 2 * size);
 
   // The program's own grid files: six numbers, the first two the rows and columns, then exactly

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/host_error.h"
 #include "files/byte_source.h"
 #include "grid/block_averager.h"
 
@@ -29,8 +30,8 @@ struct SourceGrid {
 };
 
 // A source that cannot be converted: the message says why.
-struct ConversionError {
-  std::string message;
+struct ConversionError : HostError {
+  using HostError::HostError;
 };
 
 // The most values a grid file may hold.
@@ -43,7 +44,7 @@ bool looksLikeText(std::string_view start);
 // delimited matrix (commas, tabs, semicolons or blanks between values; CR LF, LF or CR line
 // ends; an optional header row, an optional column of row names) as a stream, reduced to the
 // size limit as it is read (readRows and readCols give the source's size). A delimited source
-// is read twice. Throws ConversionError.
+// is read twice. Throws ConversionError, or the source's HostError when it cannot be read.
 SourceGrid readTextGrid(ByteSource& source, const ProgressReport& progress);
 SourceGrid readTextGrid(std::string_view text);
 

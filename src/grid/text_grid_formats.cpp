@@ -46,10 +46,6 @@ std::size_t countOf(const std::string& key, double value) {
   return static_cast<std::size_t>(value);
 }
 
-void restartSource(ByteSource& source) {
-  if (!source.restart()) throw ConversionError{source.failure()};
-}
-
 SourceGrid finishReduction(const BlockAverager& averager, std::string format) {
   std::size_t row = 0, col = 0;
   if (averager.infiniteValue(row, col)) {
@@ -158,7 +154,7 @@ SourceGrid readTextGrid(ByteSource& source, const ProgressReport& progress) {
     TextField word;
     if (scanner.readWord(word)) firstWord = lowered(word.view());
   }
-  restartSource(source);
+  source.restart();
   if (firstWord == "dsaa") return readSurferGrid(source, progress);
   for (const char* key :
        {"ncols", "nrows", "xllcorner", "yllcorner", "xllcenter", "yllcenter", "cellsize"}) {

@@ -15,9 +15,6 @@ SourceGrid readSurferGrid(ByteSource& source, const ProgressReport& progress);
 // header, row names), once for the values.
 SourceGrid readDelimitedGrid(ByteSource& source, const ProgressReport& progress);
 
-// Back to the source's first byte; throws when it cannot.
-void restartSource(ByteSource& source);
-
 // The averager's result; throws when an infinite value was added.
 SourceGrid finishReduction(const BlockAverager& averager, std::string format);
 

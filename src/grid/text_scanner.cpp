@@ -27,16 +27,13 @@ bool TextScanner::refill() {
   const bool afterCr = end_ > 0 && buffer_[end_ - 1] == '\r';
   at_ = 0;
   end_ = 0;
-  const long got = source_.read(buffer_.data(), buffer_.size());
-  if (got < 0) throw ConversionError{source_.failure()};
-  if (got == 0) return false;
-  end_ = static_cast<std::size_t>(got);
+  end_ = source_.read(buffer_.data(), buffer_.size());
+  if (end_ == 0) return false;
   // A byte-order mark may come in pieces: the first three bytes are looked at together.
   while (!started_ && end_ < 3) {
-    const long more = source_.read(buffer_.data() + end_, 3 - end_);
-    if (more < 0) throw ConversionError{source_.failure()};
+    const std::size_t more = source_.read(buffer_.data() + end_, 3 - end_);
     if (more == 0) break;
-    end_ += static_cast<std::size_t>(more);
+    end_ += more;
   }
   done_ += end_;
   if (progress_) progress_(done_, total_);

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "base/host_error.h"
 #include "base/run_time_error.h"
 #include "base/visible_text.h"
 #include "base/worker_pool.h"
@@ -199,10 +200,15 @@ BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePa
     return {Kind::kFailed, line};
   }
   if (!last.picture()) return {Kind::kFailed, "no picture was drawn"};
-  const std::string failure = drawn
-                                  ? parts.writeObservedPicture(*last.picture(), *drawn, picturePath)
-                                  : parts.writePicture(*last.picture(), picturePath);
-  if (!failure.empty()) return {Kind::kFailed, failure};
+  try {
+    if (drawn) {
+      parts.writeObservedPicture(*last.picture(), *drawn, picturePath);
+    } else {
+      parts.writePicture(*last.picture(), picturePath);
+    }
+  } catch (const HostError& error) {
+    return {Kind::kFailed, "picture not written: " + error.message()};
+  }
   return {Kind::kDrawn, picturePath};
 }
 
@@ -211,9 +217,10 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
   using Kind = BatchOutcome::Kind;
   Lines lines(out, err);
   if (parts.makeFolder) {
-    const std::string failure = parts.makeFolder(folder);
-    if (!failure.empty()) {
-      lines.err("gridlevs: cannot make the folder " + visibleText(folder) + ": " + failure);
+    try {
+      parts.makeFolder(folder);
+    } catch (const HostError& error) {
+      lines.err("gridlevs: cannot make the folder " + visibleText(folder) + ": " + error.message());
       return 1;
     }
   }

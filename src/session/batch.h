@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/host_error.h"
+
 namespace gridlevs {
 
 class DrawingObserver;
@@ -26,21 +28,21 @@ struct BatchParts {
   HostFiles& host;
   // A text screen that shows nothing, one per run.
   std::function<std::unique_ptr<TextScreen>()> makeTextScreen = {};
-  // Writes `raster` as a PNG file at `path`, whole or not at all; returns why it failed, empty
-  // when written.
-  std::function<std::string(const Raster& raster, const std::string& path)> writePicture = {};
+  // Writes `raster` as a PNG file at `path`, whole or not at all; throws HostError when it
+  // cannot (the file's line is then "picture not written: " and its message).
+  std::function<void(const Raster& raster, const std::string& path)> writePicture = {};
   // How many runs at once.
   unsigned workers = 1;
   // Optional, for pictures that need more than the last picture's pixels: one observer per run,
   // told of everything the run draws, and the writer that takes it in place of writePicture.
   std::function<std::unique_ptr<DrawingObserver>()> makeObserver = nullptr;
-  std::function<std::string(const Raster& raster, DrawingObserver& drawn, const std::string& path)>
+  std::function<void(const Raster& raster, DrawingObserver& drawn, const std::string& path)>
       writeObservedPicture = nullptr;
   // The pictures' extension.
   std::string pictureExtension = ".png";
-  // Makes the folder (and the folders above it) when missing; returns why it cannot be made,
-  // empty when it is there.
-  std::function<std::string(const std::string& folder)> makeFolder = {};
+  // Makes the folder (and the folders above it) when missing; throws HostError when it cannot
+  // be made.
+  std::function<void(const std::string& folder)> makeFolder = {};
   // Whether the batch is asked to stop (INT or TERM): 0 when not, else the exit status it ends
   // in. Asked often, from every run at once.
   std::function<int()> stopStatus = {};

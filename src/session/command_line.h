@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/host_error.h"
 #include "display/picture_format.h"
 #include "display/screen_mode.h"
 
@@ -38,8 +39,8 @@ struct CommandLine {
 };
 
 // A command line that cannot be used: the message says why (exit status 2).
-struct UsageError {
-  std::string message;
+struct UsageError : HostError {
+  using HostError::HostError;
 };
 
 inline constexpr int kMostLevels = 10000;

@@ -17,12 +17,11 @@ bool startsAsText(ByteSource& source, bool& markup) {
   std::string start(kSniffBytes, '\0');
   std::size_t got = 0;
   while (got < start.size()) {
-    const long n = source.read(start.data() + got, start.size() - got);
-    if (n < 0) throw ConversionError{source.failure()};
+    const std::size_t n = source.read(start.data() + got, start.size() - got);
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += n;
   }
-  if (!source.restart()) throw ConversionError{source.failure()};
+  source.restart();
   const std::string_view text = std::string_view(start).substr(0, got);
   const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   markup = first != std::string_view::npos && text[first] == '<';
@@ -81,14 +80,15 @@ bool fromGdalPointGrid(const SourceGrid& table, const SourceGrid& raster) {
 
 SourceGrid readSource(const std::string& path, const ConvertHost& host,
                       const ProgressReport& progress) {
-  ConvertSource source = host.open(path);
-  if (!source.bytes) {
+  ConvertSource source;
+  try {
+    source = host.open(path);
+  } catch (const NoSuchFile&) {
     // A name such as NETCDF:vol.nc:temp or /vsizip/... is the raster library's to read.
-    if (source.missing && host.readRaster &&
-        (path.find(':') != std::string::npos || path.starts_with("/vsi"))) {
+    if (host.readRaster && (path.find(':') != std::string::npos || path.starts_with("/vsi"))) {
       return host.readRaster(path, progress);
     }
-    throw ConversionError{source.failure};
+    throw;
   }
   bool markup = false;
   if (!startsAsText(*source.bytes, markup) || (markup && host.readRaster && source.regular)) {
@@ -105,12 +105,12 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
   SourceGrid table;
   try {
     table = readTextGrid(*source.bytes, progress);
-  } catch (const ConversionError& textError) {
+  } catch (const HostError& textError) {
     if (!host.readRaster || !source.regular) throw;
     // Some text formats only the raster library knows; its refusal tells less than ours.
     try {
       return host.readRaster(path, progress);
-    } catch (const ConversionError&) {
+    } catch (const HostError&) {
       throw textError;
     }
   }
@@ -119,7 +119,7 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
     try {
       SourceGrid raster = host.readRaster(path, progress);
       if (fromGdalPointGrid(table, raster)) return raster;
-    } catch (const ConversionError&) {
+    } catch (const HostError&) {
     }
   }
   return table;
@@ -144,8 +144,8 @@ int runConvert(const ConvertRequest& request, const ConvertHost& host, std::FILE
       std::fprintf(err, "gridlevs: reduced to %zu x %zu by block averages\n", grid.rows, grid.cols);
     }
     file = writeGridFile(grid, request.levels);
-  } catch (const ConversionError& error) {
-    std::fprintf(err, "gridlevs: %s: %s\n", name.c_str(), visibleText(error.message).c_str());
+  } catch (const HostError& error) {
+    std::fprintf(err, "gridlevs: %s: %s\n", name.c_str(), visibleText(error.message()).c_str());
     return 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(err, "gridlevs: %s: not enough memory to convert it\n", name.c_str());
@@ -162,17 +162,19 @@ int runConvert(const ConvertRequest& request, const ConvertHost& host, std::FILE
     return 0;
   }
   const std::string destination = visibleText(request.destination);
-  const std::string failure = host.write(request.destination, file.text);
-  if (!failure.empty()) {
-    std::fprintf(err, "gridlevs: %s not written: %s\n", destination.c_str(), failure.c_str());
+  try {
+    host.write(request.destination, file.text);
+  } catch (const HostError& error) {
+    std::fprintf(err, "gridlevs: %s not written: %s\n", destination.c_str(),
+                 error.message().c_str());
     return 1;
   }
   // A name the dialogue refuses (two dots, a '+', ...) makes a file no one can open in it.
   if (host.readBack) {
-    const std::string report = host.readBack(request.destination);
-    if (!report.empty()) {
+    const std::optional<std::string> report = host.readBack(request.destination);
+    if (report) {
       std::fprintf(err, "gridlevs: note: %s was written, but typed as a file name it gives: %s\n",
-                   destination.c_str(), report.c_str());
+                   destination.c_str(), report->c_str());
     }
   }
   return 0;

@@ -16,25 +16,22 @@ namespace gridlevs {
 
 // The source named on the command line, opened by the host.
 struct ConvertSource {
-  std::unique_ptr<ByteSource> bytes;  // none when it cannot be opened
-  std::string failure;                // why not
-  bool missing = false;               // nothing has that name
-  bool regular = false;               // a regular file, which the raster reader can read
+  std::unique_ptr<ByteSource> bytes;
+  bool regular = false;  // a regular file, which the raster reader can read
 };
 
-// What the converter needs of the host.
+// What the converter needs of the host. Each call throws HostError when the host cannot do it.
 struct ConvertHost {
-  // Opens a source by its name ("-": standard input).
+  // Opens a source by its name ("-": standard input); NoSuchFile when nothing has that name.
   std::function<ConvertSource(const std::string& path)> open;
   // Reads a raster of any format the host's raster library knows, reduced to the size limit as
-  // it is read; throws ConversionError. Empty when the program was built without one.
+  // it is read. Empty when the program was built without one.
   std::function<SourceGrid(const std::string& path, const ProgressReport& progress)> readRaster;
-  // Puts the bytes in the file's place (atomically where it is a regular file); returns why it
-  // failed, empty when they are in place.
-  std::function<std::string(const std::string& path, std::string_view bytes)> write;
+  // Puts the bytes in the file's place (atomically where it is a regular file).
+  std::function<void(const std::string& path, std::string_view bytes)> write;
   // Opens a written grid file by its name as the program's dialogue would and loads it;
-  // returns the report line when that fails, empty when it loads. May be empty.
-  std::function<std::string(const std::string& path)> readBack;
+  // returns the report line when that fails, none when it loads. May be empty.
+  std::function<std::optional<std::string>(const std::string& path)> readBack;
   // Whether standard error is a terminal, where a long reading shows how far it is.
   bool showProgress = false;
 };

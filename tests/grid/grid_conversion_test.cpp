@@ -113,7 +113,7 @@ TEST(GridConversion, UnreadableTextSaysWhy) {
       readTextGrid(text);
       ADD_FAILURE() << "no error for " << text;
     } catch (const ConversionError& error) {
-      EXPECT_NE(error.message.find(message), std::string::npos) << error.message;
+      EXPECT_NE(error.message().find(message), std::string::npos) << error.message();
     }
   }
   EXPECT_TRUE(looksLikeText("ncols 3\r\n\t1 2\n"));
@@ -222,7 +222,7 @@ TEST(GridConversion, UnwritableGridsSayWhy) {
       writeGridFile(grid, std::nullopt);
       ADD_FAILURE() << "no error for " << message;
     } catch (const ConversionError& error) {
-      EXPECT_NE(error.message.find(message), std::string::npos) << error.message;
+      EXPECT_NE(error.message().find(message), std::string::npos) << error.message();
     }
   }
 }

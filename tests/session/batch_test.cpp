@@ -96,7 +96,7 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
                    [&](const Raster& raster, const std::string& path) {
                      const std::lock_guard lock(guard);
                      written[path] = raster;
-                     return std::string(path.find("C.png") != std::string::npos ? "disk full" : "");
+                     if (path.find("C.png") != std::string::npos) throw HostError("disk full");
                    },
                    4};
   const std::string folder = ::testing::TempDir() + "batch-out";
@@ -121,7 +121,7 @@ TEST(Batch, OneLinePerFileInOrderAndStatusOneWhenAnyFailed) {
   ASSERT_EQ(lines.size(), 8u) << errors;
   EXPECT_TRUE(lines[0].starts_with("missing.csv: File not found in module GRIDLEVS at address "));
   EXPECT_TRUE(lines[1].starts_with("ROW.CSV: Division by zero in module GRIDLEVS at address "));
-  EXPECT_EQ(lines[2], "C.CSV: disk full");
+  EXPECT_EQ(lines[2], "C.CSV: picture not written: disk full");
   EXPECT_EQ(lines[3], "sub/A.CSV: skipped: A.png is already A.CSV's picture");
   EXPECT_EQ(lines[4], "tab^Iname: the name holds a control character: it cannot be typed");
   EXPECT_EQ(lines[5], "fifo: not a regular file");
@@ -153,11 +153,7 @@ TEST(Batch, AStopEndsTheBatchWithTheLinesOfWhatWasDone) {
   std::atomic<int> written{0};
   BatchParts parts{.host = host,
                    .makeTextScreen = [] { return std::make_unique<testing::FakeTextScreen>(); },
-                   .writePicture =
-                       [&](const Raster&, const std::string&) {
-                         ++written;
-                         return std::string();
-                       },
+                   .writePicture = [&](const Raster&, const std::string&) { ++written; },
                    .workers = 1,
                    .stopStatus = [&] { return written > 0 ? 143 : 0; }};
   std::FILE* out = std::tmpfile();
@@ -176,7 +172,7 @@ TEST(Batch, AllGoodFilesGiveStatusZero) {
   testing::FakeHostFiles host;
   host.add("A.CSV", "2,2,3,1,0,0\r\n1,2\r\n3,4\r\n");
   BatchParts parts{host, [] { return std::make_unique<testing::FakeTextScreen>(); },
-                   [](const Raster&, const std::string&) { return std::string(); }, 2};
+                   [](const Raster&, const std::string&) {}, 2};
   std::FILE* out = std::tmpfile();
   EXPECT_EQ(runBatch(::testing::TempDir() + "batch-good", {{"A.CSV", "A.CSV"}}, parts, out, out),
             0);

@@ -17,7 +17,7 @@ std::string usageErrorOf(std::vector<std::string_view> arguments) {
   try {
     parseCommandLine(arguments);
   } catch (const UsageError& error) {
-    return error.message;
+    return error.message();
   }
   return "";
 }

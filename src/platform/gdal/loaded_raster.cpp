@@ -23,27 +23,24 @@ std::vector<std::filesystem::path> modulePlaces() {
   return places;
 }
 
-const RasterModule* loadModule(std::string& failure) {
+const RasterModule& loadModule() {
   for (const auto& place : modulePlaces()) {
     std::error_code failed;
     if (!std::filesystem::exists(place, failed)) continue;
     void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
       const char* reason = ::dlerror();
-      failure = reason != nullptr ? reason : "cannot load " + place.string();
-      return nullptr;
+      throw HostError(reason != nullptr ? reason : "cannot load " + place.string());
     }
     using Entry = const RasterModule* (*)();
     auto entry = reinterpret_cast<Entry>(::dlsym(handle, kRasterModuleEntry));
     const RasterModule* module = entry != nullptr ? entry() : nullptr;
     if (module == nullptr || module->version != kRasterModuleVersion) {
-      failure = place.string() + " is not a raster module of this version";
-      return nullptr;
+      throw HostError(place.string() + " is not a raster module of this version");
     }
-    return module;
+    return *module;
   }
-  failure = "the GDAL module (" + std::string(kRasterModuleFile) + ") was not found";
-  return nullptr;
+  throw HostError("the GDAL module (" + std::string(kRasterModuleFile) + ") was not found");
 }
 
 }  // namespace
@@ -89,20 +86,15 @@ int rasterValues(void* context, std::size_t row, std::size_t firstCol, std::size
 
 }  // namespace
 
-bool readRasterThroughModule(const std::string& path, const RasterReceiver& receiver,
-                             std::string& failure) {
-  const RasterModule* module = loadModule(failure);
-  if (module == nullptr) return false;
+void readRasterThroughModule(const std::string& path, const RasterReceiver& receiver) {
+  const RasterModule& module = loadModule();
   Passing passing{receiver, nullptr};
   const RasterSink sink{&passing, &beginRaster, &rasterValues};
   char reason[kRasterFailureSize] = {};
-  const int status = module->read(path.c_str(), &sink, reason);
+  // Nothing is thrown across the module's C interface: its failure comes back as text.
+  const int status = module.read(path.c_str(), &sink, reason);
   if (passing.thrown) std::rethrow_exception(passing.thrown);
-  if (status != 0) {
-    failure = reason;
-    return false;
-  }
-  return true;
+  if (status != 0) throw HostError(reason);
 }
 
 }  // namespace gridlevs

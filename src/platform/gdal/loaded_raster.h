@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "base/host_error.h"
 #include "platform/gdal/raster_module.h"
 
 namespace gridlevs {
@@ -22,9 +23,8 @@ struct RasterReceiver {
   std::function<void(std::size_t, std::size_t, std::size_t, const double*)> values;
 };
 
-// Reads the first band of `path` through the module into `receiver`; false, with the reason in
-// `failure`, when the module cannot be loaded or the raster cannot be read.
-bool readRasterThroughModule(const std::string& path, const RasterReceiver& receiver,
-                             std::string& failure);
+// Reads the first band of `path` through the module into `receiver`; throws HostError when the
+// module cannot be loaded or the raster cannot be read.
+void readRasterThroughModule(const std::string& path, const RasterReceiver& receiver);
 
 }  // namespace gridlevs

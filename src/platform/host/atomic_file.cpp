@@ -22,6 +22,7 @@
 namespace gridlevs {
 namespace {
 
+// The message for a failed system call, errno's reason after `what`.
 std::string systemError(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
@@ -34,23 +35,21 @@ std::string directoryOf(const std::string& path) {
 }
 
 // The file a path finally names, symbolic links followed (a link to nowhere gives the name it
-// points to, which is then created). Empty, with the reason in `failure`, on a loop.
-std::string finalTarget(std::string path, std::string& failure) {
+// points to, which is then created).
+std::string finalTarget(std::string path) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
     std::vector<char> link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
     const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
     if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
-      failure = systemError("cannot read the symbolic link");
-      return {};
+      throw HostError(systemError("cannot read the symbolic link"));
     }
     std::string next(link.data(), static_cast<std::size_t>(length));
     path = next.front() == '/' ? next : directoryOf(path) + "/" + next;
   }
   errno = ELOOP;
-  failure = systemError("cannot follow the symbolic link");
-  return {};
+  throw HostError(systemError("cannot follow the symbolic link"));
 }
 
 // A name of 12 characters in `directory` that was free a moment ago.
@@ -64,18 +63,20 @@ std::string uniqueName(const std::string& directory) {
 
 // A character device or a FIFO: the bytes are written into it, as a program writing to it
 // would. A FIFO nobody reads fails at once instead of waiting for a reader.
-std::string writeInPlace(const std::string& target, bool fifo,
-                         std::span<const std::uint8_t> bytes) {
+void writeInPlace(const std::string& target, bool fifo, std::span<const std::uint8_t> bytes) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
   if (fd < 0) {
-    if (fifo && errno == ENXIO) return "nothing reads the FIFO";
-    return systemError("cannot open");
+    if (fifo && errno == ENXIO) throw HostError("nothing reads the FIFO");
+    throw HostError(systemError("cannot open"));
   }
   if (fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::string failure;
-  if (!writeAll(fd, bytes)) failure = systemError("write failed");
-  if (::close(fd) != 0 && failure.empty()) failure = systemError("write failed");
-  return failure;
+  if (!writeAll(fd, bytes)) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    throw HostError(systemError("write failed"));
+  }
+  if (::close(fd) != 0) throw HostError(systemError("write failed"));
 }
 
 // Gives the written file `fd` (unnamed) the name `name`; false with errno set when it cannot.
@@ -88,8 +89,8 @@ bool linkUnnamed(int fd, const std::string& name) {
 // Writes the bytes into a new file in the target's directory and puts it in the target's
 // place. `existing` is the target's status when it is a regular file (its mode is kept).
 // Without `unnamedFirst` a short unique name is used from the start.
-std::string replaceFile(const std::string& target, const struct stat* existing,
-                        std::span<const std::uint8_t> bytes, bool unnamedFirst = true) {
+void replaceFile(const std::string& target, const struct stat* existing,
+                 std::span<const std::uint8_t> bytes, bool unnamedFirst = true) {
   const std::string directory = directoryOf(target);
   bool unnamed = unnamedFirst;
   int fd = unnamed ? ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
@@ -101,7 +102,7 @@ std::string replaceFile(const std::string& target, const struct stat* existing,
       fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return systemError("cannot create the temporary file");
+    if (fd < 0) throw HostError(systemError("cannot create the temporary file"));
   }
   std::string failure;
   if (existing != nullptr) {
@@ -128,29 +129,26 @@ std::string replaceFile(const std::string& target, const struct stat* existing,
       std::rename(temporary.c_str(), target.c_str()) != 0) {
     failure = systemError("cannot replace the file");
   }
-  if (!failure.empty() && !temporary.empty() && temporary != target) {
-    ::unlink(temporary.c_str());
-  }
-  return failure;
+  if (failure.empty()) return;
+  if (!temporary.empty() && temporary != target) ::unlink(temporary.c_str());
+  throw HostError(failure);
 }
 
 }  // namespace
 
-std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::string failure;
-  const std::string target = finalTarget(path, failure);
-  if (target.empty()) return failure;
+void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const std::string target = finalTarget(path);
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0) {
-    if (errno != ENOENT) return systemError("cannot look at the file");
+    if (errno != ENOENT) throw HostError(systemError("cannot look at the file"));
     return replaceFile(target, nullptr, bytes);
   }
   if (S_ISREG(status.st_mode)) return replaceFile(target, &status, bytes);
   if (S_ISCHR(status.st_mode)) return writeInPlace(target, false, bytes);
   if (S_ISFIFO(status.st_mode)) return writeInPlace(target, true, bytes);
-  if (S_ISDIR(status.st_mode)) return "it is a directory";
-  if (S_ISBLK(status.st_mode)) return "it is a block device, which is never written";
-  return "it is not a regular file";
+  if (S_ISDIR(status.st_mode)) throw HostError("it is a directory");
+  if (S_ISBLK(status.st_mode)) throw HostError("it is a block device, which is never written");
+  throw HostError("it is not a regular file");
 }
 
 bool namesRegularFile(const std::string& path) {

@@ -7,18 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "base/host_error.h"
+
 namespace gridlevs {
 
 // Writes `bytes` in the place `path` names: a regular file (or a new one) is replaced
 // atomically, keeping its mode (and owner, for root), so that a failure leaves it as it was; a
 // symbolic link is followed; a character device or a FIFO is written in place, a FIFO nobody
-// reads refused at once; anything else is refused. Returns why it failed ("write failed: No
-// space left on device"), empty when the bytes are in place.
-std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// reads refused at once; anything else is refused. Throws HostError ("write failed: No space
+// left on device").
+void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
-inline std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
-  return writeFileAtomically(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+inline void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  writeFileAtomically(path,
+                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Whether `path` names a regular file (symbolic links followed): one that can be read back

@@ -37,15 +37,15 @@ class FileSource : public ByteSource {
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  long read(char* into, std::size_t most) override {
+  std::size_t read(char* into, std::size_t most) override {
     const ssize_t n = readSome(fd_, into, most);
-    if (n < 0) failure_ = "cannot be read: " + reason(errno);
-    return n;
+    if (n < 0) throw HostError("cannot be read: " + reason(errno));
+    return static_cast<std::size_t>(n);
   }
-  bool restart() override {
-    if (::lseek(fd_, start_, SEEK_SET) == start_) return true;
-    failure_ = "cannot be read a second time: " + reason(errno);
-    return false;
+  void restart() override {
+    if (::lseek(fd_, start_, SEEK_SET) != start_) {
+      throw HostError("cannot be read a second time: " + reason(errno));
+    }
   }
   std::uint64_t size() const override { return size_; }
 
@@ -80,33 +80,27 @@ class StreamSource : public ByteSource {
   StreamSource(const StreamSource&) = delete;
   StreamSource& operator=(const StreamSource&) = delete;
 
-  long read(char* into, std::size_t most) override {
+  std::size_t read(char* into, std::size_t most) override {
     if (at_ < kept_) {
       const ssize_t n =
           ::pread(copy_, into, std::min<std::uint64_t>(most, kept_ - at_), static_cast<off_t>(at_));
       if (n <= 0) {
-        failure_ = "the copy kept of it cannot be read: " + reason(n < 0 ? errno : EIO);
-        return -1;
+        throw HostError("the copy kept of it cannot be read: " + reason(n < 0 ? errno : EIO));
       }
       at_ += static_cast<std::uint64_t>(n);
-      return n;
+      return static_cast<std::size_t>(n);
     }
     const ssize_t n = readSome(fd_, into, most);
-    if (n < 0) {
-      failure_ = "cannot be read: " + reason(errno);
-      return -1;
-    }
+    if (n < 0) throw HostError("cannot be read: " + reason(errno));
     keep(into, static_cast<std::size_t>(n));
     at_ += static_cast<std::uint64_t>(n);
-    return n;
+    return static_cast<std::size_t>(n);
   }
-  bool restart() override {
+  void restart() override {
     if (!copyFailure_.empty()) {
-      failure_ = "cannot be read a second time: the copy kept of it: " + copyFailure_;
-      return false;
+      throw HostError("cannot be read a second time: the copy kept of it: " + copyFailure_);
     }
     at_ = 0;
-    return true;
   }
 
  private:
@@ -144,26 +138,16 @@ OpenedSource openByteSource(const std::string& path, int writerWaitMs) {
   const bool standardInput = path == "-";
   struct stat status {};
   if (standardInput ? ::fstat(0, &status) != 0 : ::stat(path.c_str(), &status) != 0) {
-    out.failure = reason(errno);
-    out.missing = errno == ENOENT || errno == ENOTDIR;
-    return out;
+    if (errno == ENOENT || errno == ENOTDIR) throw NoSuchFile(reason(errno));
+    throw HostError(reason(errno));
   }
-  if (S_ISDIR(status.st_mode)) {
-    out.failure = "it is a directory";
-    return out;
-  }
-  if (S_ISBLK(status.st_mode)) {
-    out.failure = "it is a block device, which is never read";
-    return out;
-  }
+  if (S_ISDIR(status.st_mode)) throw HostError("it is a directory");
+  if (S_ISBLK(status.st_mode)) throw HostError("it is a block device, which is never read");
   int fd = 0;
   if (!standardInput) {
     const bool fifo = S_ISFIFO(status.st_mode);
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
-    if (fd < 0) {
-      out.failure = reason(errno);
-      return out;
-    }
+    if (fd < 0) throw HostError(reason(errno));
     if (fifo) {
       // Opening a FIFO for reading waits for a writer; here the wait has an end.
       pollfd wait{fd, POLLIN, 0};
@@ -173,9 +157,8 @@ OpenedSource openByteSource(const std::string& path, int writerWaitMs) {
       } while (ready < 0 && errno == EINTR);
       if (ready <= 0) {
         ::close(fd);
-        out.failure =
-            "nothing writes to the FIFO (waited " + std::to_string(writerWaitMs / 1000) + " s)";
-        return out;
+        throw HostError("nothing writes to the FIFO (waited " +
+                        std::to_string(writerWaitMs / 1000) + " s)");
       }
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }

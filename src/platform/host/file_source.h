@@ -7,19 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "base/host_error.h"
 #include "files/byte_source.h"
 
 namespace gridlevs {
 
 struct OpenedSource {
-  std::unique_ptr<ByteSource> source;  // none when it cannot be opened
-  std::string failure;                 // why not ("No such file or directory")
-  bool missing = false;                // nothing has that name (GDAL may know it otherwise)
-  bool regular = false;                // a regular file (GDAL reads such a file by its name)
+  std::unique_ptr<ByteSource> source;
+  bool regular = false;  // a regular file (GDAL reads such a file by its name)
 };
 
 // Opens `path` ("-": standard input). A FIFO that no one opens for writing within
-// `writerWaitMs` milliseconds is given up with a message saying so.
+// `writerWaitMs` milliseconds is given up with a message saying so. Throws HostError ("it is a
+// directory"), NoSuchFile when nothing has that name (GDAL may know it otherwise).
 OpenedSource openByteSource(const std::string& path, int writerWaitMs);
 
 }  // namespace gridlevs

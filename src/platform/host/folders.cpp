@@ -5,12 +5,11 @@
 
 namespace gridlevs {
 
-std::string makeFolders(const std::string& path) {
+void makeFolders(const std::string& path) {
   std::error_code failed;
   std::filesystem::create_directories(path, failed);
-  if (failed) return failed.message();
-  if (!std::filesystem::is_directory(path, failed)) return "not a folder";
-  return {};
+  if (failed) throw HostError(failed.message());
+  if (!std::filesystem::is_directory(path, failed)) throw HostError("not a folder");
 }
 
 }  // namespace gridlevs

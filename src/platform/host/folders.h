@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "base/host_error.h"
+
 namespace gridlevs {
 
-// Makes `path` and the folders above it where they are missing; returns why it cannot, empty
-// when the folder is there.
-std::string makeFolders(const std::string& path);
+// Makes `path` and the folders above it where they are missing; throws HostError when it
+// cannot, or when `path` is not a folder.
+void makeFolders(const std::string& path);
 
 }  // namespace gridlevs

@@ -17,7 +17,7 @@ namespace gridlevs {
 std::unique_ptr<DrawingRecord> recordFor(const PictureChoice& choice);
 
 // The file's bytes: `screen` is the plot-mode picture, `record` what recordFor gave (null for
-// the default PNG). Throws std::exception when the picture cannot be encoded.
+// the default PNG). Throws HostError when the picture cannot be encoded, and std::bad_alloc.
 void encodePicture(const PictureChoice& choice, const Raster& screen, const DrawingRecord* record,
                    std::vector<std::uint8_t>& bytes, int level = 1);
 

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <stdexcept>
+
+#include "base/host_error.h"
 
 namespace gridlevs {
 namespace {
@@ -117,7 +118,7 @@ void encodePng(const std::uint8_t* pixels, int width, int height, std::vector<st
   const bool written =
       writeImage(png, info, pixels, width, height, &sink, clamped, row.data(), rows);
   png_destroy_write_struct(&png, &info);
-  if (!written) throw std::runtime_error("the PNG picture could not be encoded");
+  if (!written) throw HostError("the PNG picture could not be encoded");
 }
 
 }  // namespace gridlevs

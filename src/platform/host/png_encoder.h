@@ -9,7 +9,8 @@
 namespace gridlevs {
 
 // Appends the PNG of `raster` (640 x 480, 4 bits per pixel, the palette of plot mode) to `out`.
-// `level` is zlib's compression level 0..9.
+// `level` is zlib's compression level 0..9. Throws HostError when libpng gives up, and
+// std::bad_alloc.
 void encodePng(const Raster& raster, std::vector<std::uint8_t>& out, int level = 1);
 // How rows are stored: as they are, or as their difference to the row above (PNG's Up filter),
 // which makes a repeated row almost free to compress: twice as fast for a doubled picture.

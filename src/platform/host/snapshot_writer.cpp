@@ -12,35 +12,39 @@
 
 namespace gridlevs {
 
+void writePictureFile(const std::string& path, const Raster& raster, const PictureEncoder& encode) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    encode(raster, bytes);
+  } catch (const HostError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw HostError(error.what());  // no memory for the picture ("std::bad_alloc")
+  }
+  writeFileAtomically(path, bytes);
+}
+
 SnapshotWriter::SnapshotWriter(std::string path, int level)
-    : path_(std::move(path)), level_(level) {}
+    : path_(std::move(path)),
+      encode_([level](const Raster& raster, std::vector<std::uint8_t>& bytes) {
+        encodePng(raster, bytes, level);
+      }) {}
 
 SnapshotWriter::SnapshotWriter(std::string path, Encoder encode)
-    : path_(std::move(path)), level_(1), encode_(std::move(encode)) {}
+    : path_(std::move(path)), encode_(std::move(encode)) {}
 
 SnapshotWriter::~SnapshotWriter() {
   reportFailure();
 }
 
 void SnapshotWriter::present(const Raster& raster, RowSpan) {
-  std::vector<std::uint8_t> bytes;
   try {
-    if (encode_) {
-      encode_(raster, bytes);
-    } else {
-      encodePng(raster, bytes, level_);
-    }
-  } catch (const std::exception& error) {
-    failure_ = error.what();
-    reported_ = false;
-    return;
+    writePictureFile(path_, raster, encode_);
+    failure_.clear();
+  } catch (const HostError& error) {
+    failure_ = error.message();
   }
-  failure_ = write(bytes);
   reported_ = false;
-}
-
-std::string SnapshotWriter::write(const std::vector<std::uint8_t>& bytes) const {
-  return writeFileAtomically(path_, bytes);
 }
 
 bool SnapshotWriter::reportFailure() {

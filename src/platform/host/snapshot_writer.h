@@ -11,13 +11,20 @@
 
 namespace gridlevs {
 
+// The file's bytes made from the presented picture; it may throw std::exception (HostError when
+// the picture cannot be encoded).
+using PictureEncoder = std::function<void(const Raster&, std::vector<std::uint8_t>&)>;
+
+// Writes the file at `path` whole or not at all (see writeFileAtomically), its bytes made by
+// `encode` from `raster`. Throws HostError, with what the encoder threw as its message.
+void writePictureFile(const std::string& path, const Raster& raster, const PictureEncoder& encode);
+
+// Catches the HostError of each write and keeps it until it is reported.
 class SnapshotWriter : public Presenter {
  public:
   // `level` is zlib's compression level for the file.
   explicit SnapshotWriter(std::string path, int level = 1);
-  // The file's bytes made by `encode` from the presented picture; it may throw std::exception
-  // (the failure then says what it threw).
-  using Encoder = std::function<void(const Raster&, std::vector<std::uint8_t>&)>;
+  using Encoder = PictureEncoder;
   SnapshotWriter(std::string path, Encoder encode);
   // Reports a failure that was not reported yet (see reportFailure).
   ~SnapshotWriter() override;
@@ -40,19 +47,9 @@ class SnapshotWriter : public Presenter {
   // reason"); returns whether there was one. Called when the screen is back in text mode, so
   // the message is not drawn over by the picture.
   bool reportFailure();
-  // The failure, if any, handed to a caller that reports it in its own way; it is then not
-  // written to standard error.
-  std::string takeFailure() {
-    reported_ = true;
-    return failure_;
-  }
 
  private:
-  // The failure, or an empty text when the bytes are in place.
-  std::string write(const std::vector<std::uint8_t>& bytes) const;
-
   std::string path_;
-  int level_;
   Encoder encode_;
   std::string failure_;
   bool reported_ = false;

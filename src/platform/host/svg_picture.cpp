@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <utility>
 
+#include "base/host_error.h"
 #include "display/font.h"
 #include "display/glyph_cells.h"
 #include "platform/shared/cp437.h"
@@ -143,8 +143,8 @@ void appendCursor(std::string& out, const DrawingRecord& record) {
 
 std::string svgPicture(const DrawingRecord& record, bool withText) {
   if (record.overflowed()) {
-    throw std::length_error("more than " + std::to_string(DrawingRecord::kMostItems) +
-                            " lines: too many for an SVG picture");
+    throw HostError("more than " + std::to_string(DrawingRecord::kMostItems) +
+                    " lines: too many for an SVG picture");
   }
   const std::vector<DrawnItem>& items = record.items();
   std::string out =

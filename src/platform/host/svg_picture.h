@@ -9,8 +9,8 @@
 
 namespace gridlevs {
 
-// `withText` false leaves the console's cells and cursor out (the map alone). Throws
-// std::length_error when the record holds more than it could keep.
+// `withText` false leaves the console's cells and cursor out (the map alone). Throws HostError
+// when the record holds more than it could keep.
 std::string svgPicture(const DrawingRecord& record, bool withText);
 
 }  // namespace gridlevs

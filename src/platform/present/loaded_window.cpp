@@ -30,40 +30,44 @@ std::vector<std::filesystem::path> modulePlaces() {
   return places;
 }
 
-const WindowModule* openModule(const std::string& path, std::string& failure) {
+const WindowModule& openModule(const std::string& path) {
   // Never unloaded: SDL may leave threads of its own behind.
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = ::dlerror();
-    failure = reason != nullptr ? reason : "cannot load " + path;
-    return nullptr;
+    throw HostError(reason != nullptr ? reason : "cannot load " + path);
   }
   using Entry = const WindowModule* (*)();
   auto entry = reinterpret_cast<Entry>(::dlsym(handle, kWindowModuleEntry));
   const WindowModule* module = entry != nullptr ? entry() : nullptr;
   if (module == nullptr || module->version != kWindowModuleVersion) {
-    failure = path + " is not a window module of this version";
-    return nullptr;
+    throw HostError(path + " is not a window module of this version");
   }
-  return module;
+  return *module;
 }
 
 }  // namespace
 
-const WindowModule* loadWindowModule(const std::string& path, std::string& failure) {
-  if (!path.empty()) return openModule(path, failure);
+const WindowModule& loadWindowModule(const std::string& path) {
+  if (!path.empty()) return openModule(path);
+  // Tried once per process: the module, or why there is none.
   static std::string lastFailure;
-  static const WindowModule* const loaded = [] {
+  static const WindowModule* const loaded = []() -> const WindowModule* {
     lastFailure = "the window module (" + std::string(kWindowModuleFile) + ") was not found";
     for (const auto& place : modulePlaces()) {
       std::error_code failed;
       if (!std::filesystem::exists(place, failed)) continue;
-      return openModule(place.string(), lastFailure);
+      try {
+        return &openModule(place.string());
+      } catch (const HostError& error) {
+        lastFailure = error.message();
+        return nullptr;
+      }
     }
-    return static_cast<const WindowModule*>(nullptr);
+    return nullptr;
   }();
-  if (loaded == nullptr) failure = lastFailure;
-  return loaded;
+  if (loaded == nullptr) throw HostError(lastFailure);
+  return *loaded;
 }
 
 LoadedWindow::~LoadedWindow() {
@@ -80,8 +84,12 @@ bool LoadedWindow::begin() {
     return false;
   }
   if (window_ == nullptr) {
-    module_ = loadWindowModule("", failure_);
-    if (module_ == nullptr) return false;
+    try {
+      module_ = &loadWindowModule("");
+    } catch (const HostError& error) {
+      failure_ = error.message();
+      return false;
+    }
     window_ = module_->create();
     keys_ = module_->keys(window_);
   }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "base/host_error.h"
 #include "display/presenter.h"
 #include "platform/key_source.h"
 #include "platform/window/window_module.h"
@@ -23,7 +24,7 @@ class LoadedWindow final : public Presenter, public KeySource {
   static bool displayNamed();
 
   // Loads the module (once per process) and opens the window; false, with the reason in
-  // failure(), when either cannot be done.
+  // failure(), when either cannot be done (the loader's HostError is caught here).
   bool begin() override;
   void present(const Raster& raster, RowSpan changed) override;
   void end() override;
@@ -40,7 +41,7 @@ class LoadedWindow final : public Presenter, public KeySource {
 };
 
 // Loads the window module from `path` (tests) or, with an empty path, from beside the program
-// or from the library folder it was installed with. Null, with the reason, when it cannot.
-const WindowModule* loadWindowModule(const std::string& path, std::string& failure);
+// or from the library folder it was installed with. Throws HostError when it cannot.
+const WindowModule& loadWindowModule(const std::string& path);
 
 }  // namespace gridlevs
