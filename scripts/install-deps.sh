@@ -27,14 +27,13 @@ if [ "$set_name" = test ]; then
   # zsh: its completion is tested too.
   packages+=(mmdebstrap crossbuild-essential-arm64 zsh)
   # Formatting, the fuzzers' compiler, the test and benchmark libraries, the terminals and the
-  # display the end-to-end tests drive, picture tools (the SVG renderer and the SVG 1.1 DTD
-  # among them), GDAL's own tools, R and matplotlib's
-  # sample data (real datasets),
-  # and the browser tests' browser and node.
+  # display the end-to-end tests drive and the font they start the terminals with, picture
+  # tools (the SVG renderer and the SVG 1.1 DTD among them), GDAL's own tools, R and
+  # matplotlib's sample data (real datasets), and the browser tests' browser and node.
   packages+=(
     clang-format-14 clang-16 libclang-rt-16-dev libgtest-dev libgmock-dev libbenchmark-dev
-    python3 tmux xvfb xterm mlterm kitty xdotool imagemagick librsvg2-bin w3c-sgml-lib libxml2-utils gdal-bin
-    r-base-core
+    python3 tmux xvfb xterm mlterm kitty xdotool imagemagick librsvg2-bin w3c-sgml-lib
+    libxml2-utils gdal-bin r-base-core fonts-dejavu-core
     python-matplotlib-data
     chromium nodejs
     emscripten g++-aarch64-linux-gnu qemu-user binfmt-support
