@@ -79,14 +79,19 @@ got=$("$GRIDLEVS" --dump="$work/PIPE.CSV")
 wait
 [ "$got" == $'1 2 0 0 0 0\n7 8' ] || { echo "FAIL: FIFO dumped as: $got"; fail=1; }
 
-# A file the user may not read. Root reads a mode-000 file: try as an unprivileged user.
+# A file the user may not read. Root reads a mode-000 file: try as an unprivileged user, with a
+# copy of the program in the test's folder (the build may lie where only root may go, as in
+# root's home).
 printf '1,1,0,0,0,0,1\r\n' >"$work/LOCKED.CSV"
 chmod 000 "$work/LOCKED.CSV"
 if [ "$(id -u)" -ne 0 ]; then
   expect_error "$work/LOCKED.CSV" "Path/File access error"
 elif command -v setpriv >/dev/null; then
   chmod 755 "$work"
-  err=$(setpriv --reuid=65534 --regid=65534 --clear-groups "$GRIDLEVS" --dump="$work/LOCKED.CSV" 2>&1 >/dev/null)
+  cp "${GRIDLEVS_BINARY:-$GRIDLEVS}" "$work/gridlevs"
+  chmod 755 "$work/gridlevs"
+  err=$(cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups ${GRIDLEVS_EMULATOR:-} \
+    "$work/gridlevs" --dump="$work/LOCKED.CSV" 2>&1 >/dev/null)
   [[ "$err" == "Path/File access error in module GRIDLEVS at address "* ]] ||
     { echo "FAIL: unreadable file as an unprivileged user: $err"; fail=1; }
 else
