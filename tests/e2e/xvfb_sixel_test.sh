@@ -33,11 +33,12 @@ expect_fit 0
 shows_picture xterm-small "${FIT_OPTIONS[@]}" --tolerance 3 --at 0,0
 end_run
 
-# Room for the picture doubled (DejaVu Sans Mono 10: 130 x 50 cells, some 1300 x 1000 pixels),
-# yet xterm answers no largest sixel image, and its default maximum is 1000 x 1000: the picture
-# at 1x, not at 1280 x 960, which xterm would not show at all.
-run_terminal xterm-large xterm -ti vt340 -b 0 -geometry 130x50 -fa 'DejaVu Sans Mono' -fs 10 \
+# Room for the picture doubled (DejaVu Sans Mono 10: 160 x 58 cells of 8 x 17, 1280 x 969
+# pixels above the cursor's row), yet xterm answers no largest sixel image, and its default
+# maximum is 1000 x 1000: the picture at 1x, not at 1280 x 960, which xterm would not show at all.
+run_terminal xterm-large xterm -ti vt340 -b 0 -geometry 160x58 -fa "$XVFB_FONT" -fs 10 \
   -bg black -fg white -T xterm-large -e bash --norc --noprofile "$XVFB_RUN"
+expect_fit 2  # the room, as measured
 shows_picture xterm-large --size 640x480 --tolerance 3 --at 0,0
 end_run
 
