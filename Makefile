@@ -1,7 +1,9 @@
 # The two commands of the README:
 #   make run    install what running needs, build only the program, and start gridlevs in samples/
 #   make test   install the test tools too, build everything, and run every test (normal and
-#               sanitizer builds, arm64 under qemu, the WebAssembly core under node)
+#               sanitizer builds, arm64 under qemu, the WebAssembly core under node); every stage
+#               runs even when one fails, and a table of their results ends the run
+#   make web    install only what the page needs, and build the browser page
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -12,22 +14,33 @@ WASM_BUILD ?= build-wasm
 WEB_BUILD ?= build-web
 DEB_BUILD ?= build-deb
 DEB_ARCH = $(shell dpkg --print-architecture)
+RELEASE_BUILD ?= build-release
 FUZZ_SECONDS ?= 60
+# Warnings as errors (GRIDLEVS_WERROR): on in make test's builds, off in a user's.
+WERROR ?= OFF
 
-.PHONY: run test deps deps-run build-program build build-asan check-format check-layers fuzz bench install clean \
-  build-arm64 arm64-test build-wasm wasm-test web deps-deb deb deb-arm64 deb-test
+.PHONY: run test deps deps-run deps-web deps-deb build-program build build-asan build-release \
+  ctest-normal ctest-asan compare-reports check-format check-layers fuzz bench install clean \
+  arm64-test wasm-test web page deb deb-arm64 deb-test
 
 run: deps-run build-program
 	cd samples && $(abspath $(BUILD))/gridlevs $(ARGS)
 
-test: deps build build-asan web check-format check-layers
+# The stages (scripts/run-test-stages.sh): the builds, the page, both ctest trees, the fuzzers,
+# arm64, WebAssembly, the format and layering checks, the reports of the three builds compared,
+# the Debian package's test, and a Release (-O3) build; warnings are errors in all of them
+# (WERROR=ON).
+test: deps
+	@MAKE="$(MAKE)" WERROR=ON scripts/run-test-stages.sh
+
+ctest-normal:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+ctest-asan:
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz
-	$(MAKE) arm64-test
-	$(MAKE) wasm-test
+
+compare-reports:
 	scripts/compare-reports.sh $(BUILD)/gridlevs $(FUZZ_BUILD)/gridlevs $(ARM64_BUILD)/gridlevs-run
-	$(MAKE) deb-test
 
 deps:
 	@scripts/install-deps.sh test
@@ -38,6 +51,9 @@ deps-run:
 deps-deb:
 	@scripts/install-deps.sh deb
 
+deps-web:
+	@scripts/install-deps.sh web
+
 # The program and its modules, without the tests and benchmarks (they need the test tools).
 build-program:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_TESTS=OFF \
@@ -46,12 +62,19 @@ build-program:
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_TESTS=ON \
-	  -DGRIDLEVS_BENCHMARKS=ON
+	  -DGRIDLEVS_BENCHMARKS=ON -DGRIDLEVS_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGRIDLEVS_SANITIZE=ON -DGRIDLEVS_BENCHMARKS=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGRIDLEVS_SANITIZE=ON -DGRIDLEVS_BENCHMARKS=OFF \
+	  -DGRIDLEVS_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Release (-O3), tests and benchmarks included: the optimizer's warnings are errors too.
+build-release:
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=ON \
+	  -DGRIDLEVS_BENCHMARKS=ON -DGRIDLEVS_WERROR=$(WERROR)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # arm64 Linux: cross-built, every test run under qemu-aarch64.
 arm64-test:
@@ -63,12 +86,16 @@ wasm-test:
 
 # The browser page: index.html, the program as JavaScript and WebAssembly, the samples, in
 # $(WEB_BUILD)/page (serve that folder, or open its index.html).
-web: deps
+web: deps-web page
+
+page:
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF
+	  -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF \
+	  -DGRIDLEVS_WERROR=$(WERROR)
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target gridlevs_page
 	cmake -S . -B $(WEB_BUILD)-mt -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-emscripten.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF -DGRIDLEVS_PAGE_THREADS=ON
+	  -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF -DGRIDLEVS_PAGE_THREADS=ON \
+	  -DGRIDLEVS_WERROR=$(WERROR)
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)-mt -j $(JOBS) --target gridlevs_page
 	cp $(WEB_BUILD)-mt/page/gridlevs-mt.js $(WEB_BUILD)-mt/page/gridlevs-mt.wasm \
 	  $(WEB_BUILD)-mt/page/gridlevs-mt.worker.js $(WEB_BUILD)/page/
@@ -82,7 +109,7 @@ check-layers:
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDLEVS_FUZZ=ON \
 	  -DGRIDLEVS_TESTS=OFF -DGRIDLEVS_BENCHMARKS=OFF -DGRIDLEVS_WINDOW=OFF -DGRIDLEVS_GDAL=OFF \
-	  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
+	  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DGRIDLEVS_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -109,4 +136,5 @@ deb-test: deb
 	scripts/test-deb.sh $(DEB_BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD) $(WEB_BUILD) $(WEB_BUILD)-mt $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(WASM_BUILD) $(WEB_BUILD) $(WEB_BUILD)-mt \
+	  $(DEB_BUILD) $(RELEASE_BUILD)

@@ -51,8 +51,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 start=$(date +%s)
+# WERROR (ON in make test): warnings as errors.
 cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "${options[@]}"
+  -DGRIDLEVS_WERROR="${WERROR:-OFF}" "${options[@]}"
 cmake --build "$build" -j "$jobs"
 built=$(date +%s)
 (cd "$build" && ctest --output-on-failure -j "$jobs")

@@ -58,7 +58,10 @@ std::optional<Decimal> stepped(Decimal decimal, int direction) {
 
 std::string scientific(const Decimal& decimal) {
   std::string text(1, decimal.digits[0]);
-  if (decimal.digits.size() > 1) text += "." + decimal.digits.substr(1);
+  if (decimal.digits.size() > 1) {
+    text += '.';
+    text.append(decimal.digits, 1);
+  }
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "e%c%02d", decimal.exponent < 0 ? '-' : '+',
                 std::abs(decimal.exponent));

@@ -104,13 +104,21 @@ std::string shellWord(std::string_view name) {
   if (!name.empty() && std::all_of(name.begin(), name.end(), safeInShell)) {
     return std::string(name);
   }
-  std::string word;
+  // Each word is built from its first character on: GCC 12 at -O3 takes an assignment of a
+  // literal to an empty string for an overlapping copy (-Wrestrict).
   if (allShown(name)) {
-    word = "'";
-    for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
+    std::string quoted(1, '\'');
+    for (char c : name) {
+      if (c == '\'')
+        quoted += "'\\''";
+      else
+        quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
   }
-  word = "$'";
+  std::string word(1, '$');
+  word += '\'';
   for (char c : name) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (c == '\\' || c == '\'') {

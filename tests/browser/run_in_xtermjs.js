@@ -3,7 +3,8 @@
 // pixels as the page's terminal (tests/e2e/lib/pty_run.py); its output goes into xterm.js, and
 // xterm.js's answers and the typed answers (TEST.CSV, then E) go back. A screenshot of the
 // terminal at the first wait in plot mode is written to WORK_DIR/xtermjs.png, the snapshot of
-// that moment to WORK_DIR/shown.png. Used by the inline-image test and the README's pictures.
+// that moment to WORK_DIR/shown.png, the pseudo-terminal's size (columns, rows, width, height)
+// to WORK_DIR/pty-size. Used by the inline-image test and the README's pictures.
 //
 // node run_in_xtermjs.js GRIDLEVS SAMPLES_DIR WORK_DIR COLUMNS ROWS [PROGRAM ARGUMENTS...]
 'use strict';
@@ -34,7 +35,7 @@ async function main() {
   await page.addScriptTag({ path: chromium.packageFile('@xterm/addon-image', 'lib/addon-image.js') });
   const cell = await page.evaluate((columns, rows) => {
     const term = new window.Terminal({ cols: columns, rows: rows, fontSize: 15,
-                                       allowProposedApi: true });
+                                       fontFamily: 'DejaVu Sans Mono', allowProposedApi: true });
     term.loadAddon(new window.ImageAddon.ImageAddon());
     term.open(document.getElementById('terminal'));
     window.term = term;
@@ -45,6 +46,8 @@ async function main() {
   }, columns, rows);
   const width = Math.round(cell.width * columns);
   const height = Math.round(cell.height * rows);
+
+  fs.writeFileSync(path.join(work, 'pty-size'), `${columns} ${rows} ${width} ${height}\n`);
 
   const snapshot = path.join(work, 'snap.png');
   const env = Object.assign({}, process.env, { TERM: 'xterm-256color', TERM_PROGRAM: 'vscode',

@@ -12,6 +12,7 @@
 #include "display/font.h"
 #include "support/fake_presenter.h"
 #include "support/fake_text_screen.h"
+#include "support/runtime_error_matchers.h"
 
 namespace gridlevs {
 namespace {
@@ -82,12 +83,7 @@ TEST_F(ScreenDisplayTest, PlotModeRefusedWhenThePictureCannotBeShown) {
   FakePresenter unavailable{"screen", log, false};
   ScreenDisplay refusing{text, unavailable, nullptr};
   refusing.saveStartupDisplay();
-  try {
-    refusing.enterPlotMode();
-    ADD_FAILURE() << "plot mode entered";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), errors::kIllegalFunctionCall);
-  }
+  EXPECT_RUNTIME_ERROR(refusing.enterPlotMode(), errors::kIllegalFunctionCall);
   EXPECT_FALSE(refusing.inPlotMode());
   EXPECT_FALSE(refusing.hasRaster());
   EXPECT_EQ(refusing.cellRows(), 25);

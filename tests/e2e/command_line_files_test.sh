@@ -4,24 +4,14 @@
 # (lines, status, pictures equal to a single run's), --dump=-, the hint for LF line ends, and
 # the exit status of a snapshot that could not be written.
 set -uo pipefail
-: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
-cp "$GRIDLEVS_SOURCE_DIR"/samples/*.CSV "$work/"
+source "$(dirname "$0")/lib/common.sh"
+cp "$src"/samples/*.CSV "$work/"
 cd "$work" || exit 1
-fail=0
-mask() { sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address HHHH:HHHH/g'; }
-expect_eq() {  # name expected actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
 
 # The file name typed as if by the user; the dialogue goes on from the keyboard.
 out=$(printf 'E\n' | "$GRIDLEVS" --screen=none TEST.CSV 2>&1; echo "|$?")
 expect_eq "first answer" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NAME ? TEST.CSV\n(M)ore or (E)nd ? E\n|0' "$out"
-out=$("$GRIDLEVS" --screen none nofile </dev/null 2>&1 | mask; echo "|$?")
+out=$("$GRIDLEVS" --screen none nofile </dev/null 2>&1 | mask_address; echo "|$?")
 expect_eq "first answer missing" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NAME ? nofile\n\nFile not found in module GRIDLEVS at address HHHH:HHHH\n|0' "$out"
 # A comma is refused by the console as if typed, and the next answer is asked for.
 out=$(printf 'TEST.CSV\nE\n' | "$GRIDLEVS" --screen=none 'a,b' 2>&1; echo "|$?")
@@ -31,12 +21,12 @@ expect_eq "first answer refused" $'SAMPLE DATA IS \' TEST.CSV \' \nENTER FILE NA
 out=$("$GRIDLEVS" --batch=pictures TEST.CSV SADDLE.CSV nofile.csv ./FIELD128.CSV 2>err; echo "|$?")
 expect_eq "batch stdout" $'TEST.CSV: pictures/TEST.png\nSADDLE.CSV: pictures/SADDLE.png\n./FIELD128.CSV: pictures/FIELD128.png\n|1' "$out"
 expect_eq "batch stderr" "nofile.csv: File not found in module GRIDLEVS at address HHHH:HHHH
-3 drawn, 1 failed" "$(mask <err)"
-[ ! -e pictures/nofile.png ] || { echo "FAIL: a picture for the missing file"; fail=1; }
+3 drawn, 1 failed" "$(mask_address <err)"
+[ ! -e pictures/nofile.png ] || fail "a picture for the missing file"
 for name in TEST SADDLE FIELD128; do
   printf '%s.CSV\nE\n' "$name" | "$GRIDLEVS" --screen=none --snapshot="single-$name.png" >/dev/null
   cmp -s "single-$name.png" "pictures/$name.png" ||
-    { echo "FAIL: the batch picture of $name is not the single run's"; fail=1; }
+    fail "the batch picture of $name is not the single run's"
 done
 out=$("$GRIDLEVS" --batch pictures TEST.CSV SADDLE.CSV 2>&1; echo "|$?")
 expect_eq "batch all good" $'TEST.CSV: pictures/TEST.png\nSADDLE.CSV: pictures/SADDLE.png\n2 drawn, 0 failed\n|0' "$out"
@@ -46,7 +36,7 @@ expect_eq "dump stdin" "$("$GRIDLEVS" --dump=TEST.CSV)" "$("$GRIDLEVS" --dump=- 
 
 # A file with LF line ends: the report, then one line naming the converter.
 printf '3,4,5,1,0,0\n0,2,4,6\n1,2,3,4\n5,6,7,8\n' >lf.csv
-out=$("$GRIDLEVS" --dump=lf.csv 2>&1 | mask; echo "|${PIPESTATUS[0]}")
+out=$("$GRIDLEVS" --dump=lf.csv 2>&1 | mask_address; echo "|${PIPESTATUS[0]}")
 expect_eq "LF hint" "Input past end of file in module GRIDLEVS at address HHHH:HHHH
 gridlevs: the lines of this file end in LF alone, which joins the numbers around it; grid files end lines in CR LF: gridlevs --convert=lf.csv NEW.CSV writes one
 |1" "$out"
@@ -64,7 +54,6 @@ if [ "$(id -u)" -ne 0 ]; then
 else
   out=$(printf 'TEST.CSV\nE\n' | "$GRIDLEVS" --screen=none --snapshot=nodir/x.png 2>&1 >/dev/null; echo "|$?")
 fi
-case "$out" in "gridlevs: snapshot "*" not written: "*"|1") ;; *) echo "FAIL snapshot status: $out"; fail=1 ;; esac
+case "$out" in "gridlevs: snapshot "*" not written: "*"|1") ;; *) fail "snapshot status: $out" ;; esac
 
-[ "$fail" -eq 0 ] && echo "command-line files: all passed"
-exit "$fail"
+finish "command-line files"

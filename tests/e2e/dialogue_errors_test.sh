@@ -2,10 +2,7 @@
 # The start-up dialogue with redirected streams: for each way the grid file can fail, the exact
 # transcript (banner, prompt with the answer, the report line) and exit status 0.
 set -u
-bin=${GRIDLEVS:?path of the gridlevs binary}
-src=${GRIDLEVS_SOURCE_DIR:?source directory}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
 cd "$work"
 cp "$src/samples/TEST.CSV" .
 mkdir SUB
@@ -13,20 +10,14 @@ printf '128,129,0,0,0,0\r\n' >BIG.CSV
 printf '2,2,0,0,0,0\r\n1,2\r\n3\r\n' >SHORT.CSV
 printf '2,2,0,0,0,0\r\n1,2\r\n3,\x1a4\r\n' >CTRLZ.CSV
 printf '1,1,0,0,0,0\r\n1E39\r\n' >HUGE.CSV
-failures=0
 
 # expect ANSWER ERROR_TEXT: the dialogue fails after ANSWER with that report.
 expect() {
-  local answer=$1 text=$2 out masked expected
+  local answer=$1 text=$2 out
   out=$(printf '%s\n' "$answer" | "$bin" --screen=none 2>&1; echo "|$?")
-  masked=$(printf '%s' "$out" | sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}$/address HHHH:HHHH/')
-  expected="SAMPLE DATA IS ' TEST.CSV ' "$'\n'"ENTER FILE NAME ? $answer"$'\n\n'"$text in module GRIDLEVS at address HHHH:HHHH"$'\n|0'
-  if [ "$masked" != "$expected" ]; then
-    echo "FAIL answer '$answer'"
-    echo "  expected: $(printf '%s' "$expected" | od -c | head -12)"
-    echo "  actual:   $(printf '%s' "$masked" | od -c | head -12)"
-    failures=$((failures + 1))
-  fi
+  expect_eq "answer '$answer'" \
+    "SAMPLE DATA IS ' TEST.CSV ' "$'\n'"ENTER FILE NAME ? $answer"$'\n\n'"$text in module GRIDLEVS at address HHHH:HHHH"$'\n|0' \
+    "$(printf '%s' "$out" | mask_address)"
 }
 
 expect "" "Bad file name or number"
@@ -47,10 +38,7 @@ expect "HUGE.CSV" "Overflow"
 
 # The name as a user types it in another case still finds the file.
 out=$(printf 'test.csv\nE\n' | "$bin" --screen=none 2>&1; echo "|$?")
-expected="SAMPLE DATA IS ' TEST.CSV ' "$'\n'"ENTER FILE NAME ? test.csv"$'\n'"(M)ore or (E)nd ? E"$'\n|0'
-if [ "$out" != "$expected" ]; then
-  echo "FAIL lower-case name: $(printf '%s' "$out" | od -c | head -12)"
-  failures=$((failures + 1))
-fi
+expect_eq "lower-case name" \
+  "SAMPLE DATA IS ' TEST.CSV ' "$'\n'"ENTER FILE NAME ? test.csv"$'\n'"(M)ore or (E)nd ? E"$'\n|0' "$out"
 
-exit $((failures > 0))
+finish "dialogue errors"

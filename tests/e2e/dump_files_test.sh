@@ -2,10 +2,7 @@
 # gridlevs --dump on real files: the samples, the name rules (case, separators) and every
 # refusal the host can give, with the report on standard error and nothing on standard output.
 set -uo pipefail
-: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
-fail=0
+source "$(dirname "$0")/lib/common.sh"
 
 # expect_error NAME TEXT: the dump of NAME fails with the report line of TEXT.
 expect_error() {
@@ -15,8 +12,7 @@ expect_error() {
   err=$(cat "$work/err")
   if [ "$status" -ne 1 ] || [ -n "$out" ] ||
     ! [[ "$err" =~ ^"$text in module GRIDLEVS at address "[0-9A-F]{4}:[0-9A-F]{4}$ ]]; then
-    echo "FAIL: --dump=$name: status $status, stdout '${out:0:60}', stderr '$err'; expected $text"
-    fail=1
+    fail "--dump=$name: status $status, stdout '${out:0:60}', stderr '$err'; expected $text"
   fi
 }
 
@@ -27,8 +23,7 @@ expect_dump() {
   status=$?
   if [ "$status" -ne 0 ] || [ "$(head -n 1 <<<"$out")" != "$header" ] ||
     [ "$(wc -l <<<"$out")" -ne "$lines" ] || [ -s "$work/err" ]; then
-    echo "FAIL: --dump=$name: status $status, header '$(head -n 1 <<<"$out")', $(wc -l <<<"$out") lines"
-    fail=1
+    fail "--dump=$name: status $status, header '$(head -n 1 <<<"$out")', $(wc -l <<<"$out") lines"
   fi
 }
 
@@ -41,14 +36,14 @@ expect_dump "$samples/FIELD128.CSV" "128 128 76 22 0 0" 129
 printf '2,3,5,1,0,0\r\n1,2.5,-0\r\n&HFF,1E-3,.5\r\n' >"$work/SMALL.CSV"
 expected=$'2 3 5 1 0 0\n1 2.5 -0\n255 0.00100000005 0.5'
 got=$("$GRIDLEVS" --dump="$work/SMALL.CSV")
-[ "$got" == "$expected" ] || { echo "FAIL: small grid dumped as: $got"; fail=1; }
+[ "$got" == "$expected" ] || fail "small grid dumped as: $got"
 
 # Names: letter case ignored where the exact name does not exist, both separators.
 mkdir -p "$work/Maps"
 cp "$samples/TEST.CSV" "$work/Maps/TEST.CSV"
 expect_dump "$work/maps/test.csv" "40 60 94 12 0 0" 41
 expect_dump "$work\\MAPS\\Test.Csv" "40 60 94 12 0 0" 41
-(cd "$work" && "$GRIDLEVS" --dump='maps\test.csv' >/dev/null) || { echo "FAIL: relative name"; fail=1; }
+(cd "$work" && "$GRIDLEVS" --dump='maps\test.csv' >/dev/null) || fail "relative name"
 
 expect_error "$work/NOFILE.CSV" "File not found"
 expect_error "$work/NODIR/TEST.CSV" "Path not found"
@@ -77,20 +72,25 @@ mkfifo "$work/PIPE.CSV"
 (printf '1,2,0,0,0,0\r\n' ; sleep 0.2; printf '7,8\r\n') >"$work/PIPE.CSV" &
 got=$("$GRIDLEVS" --dump="$work/PIPE.CSV")
 wait
-[ "$got" == $'1 2 0 0 0 0\n7 8' ] || { echo "FAIL: FIFO dumped as: $got"; fail=1; }
+[ "$got" == $'1 2 0 0 0 0\n7 8' ] || fail "FIFO dumped as: $got"
 
-# A file the user may not read. Root reads a mode-000 file: try as an unprivileged user.
+# A file the user may not read. Root reads a mode-000 file: try as an unprivileged user, with a
+# copy of the program in the test's folder (the build may lie where only root may go, as in
+# root's home).
 printf '1,1,0,0,0,0,1\r\n' >"$work/LOCKED.CSV"
 chmod 000 "$work/LOCKED.CSV"
 if [ "$(id -u)" -ne 0 ]; then
   expect_error "$work/LOCKED.CSV" "Path/File access error"
 elif command -v setpriv >/dev/null; then
   chmod 755 "$work"
-  err=$(setpriv --reuid=65534 --regid=65534 --clear-groups "$GRIDLEVS" --dump="$work/LOCKED.CSV" 2>&1 >/dev/null)
+  cp "${GRIDLEVS_BINARY:-$GRIDLEVS}" "$work/gridlevs"
+  chmod 755 "$work/gridlevs"
+  err=$(cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups ${GRIDLEVS_EMULATOR:-} \
+    "$work/gridlevs" --dump="$work/LOCKED.CSV" 2>&1 >/dev/null)
   [[ "$err" == "Path/File access error in module GRIDLEVS at address "* ]] ||
-    { echo "FAIL: unreadable file as an unprivileged user: $err"; fail=1; }
+    fail "unreadable file as an unprivileged user: $err"
 else
   echo "note: running as root without setpriv: the unreadable-file case is not checked"
 fi
 
-exit $fail
+finish "dump files"

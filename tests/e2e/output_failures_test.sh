@@ -4,16 +4,8 @@
 # why on standard error and exit 1. Messages show control bytes from the command line and from
 # a snapshot name as visible characters, never raw.
 set -u
-bin=${GRIDLEVS:?path of the gridlevs binary}
-src=${GRIDLEVS_SOURCE_DIR:?source directory}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
 cd "$src/samples"
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
 
 # name | command (run by bash with a file size limit of 1 KB where it says so) | reason on stderr
 while IFS='|' read -r name command reason; do
@@ -43,5 +35,4 @@ case $err in
   *) fail "snapshot message: $err" ;;
 esac
 
-[ "$failures" = 0 ] && echo "ok"
-exit $((failures > 0))
+finish "output failures"

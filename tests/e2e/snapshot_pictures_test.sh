@@ -3,22 +3,13 @@
 # pixel by pixel with the expected pictures in tests/data/pictures/ (regenerate them with
 # UPDATE_PICTURES=1 after a change that is meant to alter the picture, and look at each one).
 set -u
-bin=${GRIDLEVS:?path of the gridlevs binary}
-src=${GRIDLEVS_SOURCE_DIR:?source directory}
+source "$(dirname "$0")/lib/common.sh"
 pictures="$src/tests/data/pictures"
 if ! command -v compare >/dev/null || ! command -v convert >/dev/null; then
-  echo "SKIP: ImageMagick's compare and convert are needed"
-  exit 77
+  skip "ImageMagick's compare and convert are needed"
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cp "$src/samples/TEST.CSV" "$src/samples/SADDLE.CSV" "$work/"
 cd "$work"
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
 
 # A 21 x 41 ramp (three tick crosses) and a grid of one row (the report over the plot screen).
 python3 - <<'PY'
@@ -33,7 +24,7 @@ PY
 # The report's address changes with the code; it is blanked in both pictures before comparing
 # (pixel rows 16-31, the columns of "HHHH:HHHH" after "Division by zero in module GRIDLEVS at
 # address ").
-mask_address() {
+blank_address() {
   convert "$1" -fill black -draw "rectangle 376,16 455,31" "$2"
 }
 
@@ -42,7 +33,7 @@ run() {
   local name=$1 answers=$2 expected=$3 mask=${4:-}
   local out
   out=$(printf '%b' "$answers" | "$bin" --screen=none --snapshot="$work/$name.png" 2>&1; echo "|$?")
-  out=$(printf '%s' "$out" | sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}$/address HHHH:HHHH/')
+  out=$(printf '%s' "$out" | mask_address)
   [ "$out" = "$expected" ] || fail "$name transcript: $(printf '%s' "$out" | od -c | head -8)"
   if [ ! -f "$work/$name.png" ]; then
     fail "$name: no snapshot written"
@@ -59,8 +50,8 @@ run() {
     return
   fi
   if [ -n "$mask" ]; then
-    mask_address "$actual" "$work/$name.actual.png"
-    mask_address "$reference" "$work/$name.reference.png"
+    blank_address "$actual" "$work/$name.actual.png"
+    blank_address "$reference" "$work/$name.reference.png"
     actual=$work/$name.actual.png
     reference=$work/$name.reference.png
   fi
@@ -79,8 +70,4 @@ run one-row 'ONEROW.CSV\n' "${banner}ONEROW.CSV"$'\n\nDivision by zero in module
 printf 'nofile\n' | "$bin" --screen=none --snapshot="$work/none.png" >/dev/null 2>&1
 [ ! -e "$work/none.png" ] || fail "a snapshot was written for a run that never drew"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "snapshot pictures: all passed"
+finish "snapshot pictures"

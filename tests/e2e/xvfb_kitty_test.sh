@@ -9,9 +9,16 @@ need kitty
 start_xvfb
 export LIBGL_ALWAYS_SOFTWARE=1
 
-run_terminal kitty-e2e kitty --config NONE -o placement_strategy=top-left -o window_padding_width=0 \
-  -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=100c \
-  -o initial_window_height=36c --title kitty-e2e bash --norc --noprofile "$XVFB_RUN"
+# kitty with the test's font, COLUMNS x ROWS cells: kitty_in NAME COLUMNS ROWS
+kitty_in() {
+  run_terminal "$1" kitty --config NONE -o placement_strategy=top-left -o window_padding_width=0 \
+    -o cursor_blink_interval=0 -o remember_window_size=no -o "font_family=$XVFB_FONT" \
+    -o font_size=11 -o "initial_window_width=$2c" -o "initial_window_height=$3c" --title "$1" \
+    bash --norc --noprofile "$XVFB_RUN"
+}
+
+kitty_in kitty-e2e 100 36
+expect_fit 1
 shows_picture kitty-e2e
 
 # More: the contours again over the picture; the snapshot and the screen still agree.
@@ -21,11 +28,10 @@ wait_for_snapshot 1.5
 shows_picture kitty-e2e-more
 end_run
 
-# 60 x 20 cells of 9 x 18 pixels: 540 x 342 above the cursor's row, the picture 456 x 342.
-run_terminal kitty-small kitty --config NONE -o placement_strategy=top-left \
-  -o window_padding_width=0 -o cursor_blink_interval=0 -o remember_window_size=no \
-  -o initial_window_width=60c -o initial_window_height=20c --title kitty-small \
-  bash --norc --noprofile "$XVFB_RUN"
-shows_picture kitty-small --size 456x342
+# 60 x 20 cells (of 9 x 18 pixels in DejaVu: 540 x 342 above the cursor's row, the picture
+# 456 x 342).
+kitty_in kitty-small 60 20
+expect_fit 0
+shows_picture kitty-small "${FIT_OPTIONS[@]}"
 end_run
 echo "ok"

@@ -216,12 +216,7 @@ TEST(FileTableReading, ReadFailuresCloseTheFile) {
     FileTable files(host);
     files.openForInput("F", 1);
     EXPECT_EQ(files.readByte(1), '1');
-    try {
-      for (int i = 0; i < 600; ++i) files.readByte(1);
-      ADD_FAILURE() << "no error";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.number(), c.error);
-    }
+    EXPECT_RUNTIME_ERROR(for (int i = 0; i < 600; ++i) files.readByte(1), c.error);
     EXPECT_FALSE(files.isOpen(1));
     EXPECT_EQ(host.closeCount, 1);
   }

@@ -9,6 +9,7 @@
 #include "base/run_time_error.h"
 #include "files/file_table.h"
 #include "support/fake_host_files.h"
+#include "support/runtime_error_matchers.h"
 
 namespace gridlevs {
 namespace {
@@ -21,12 +22,7 @@ std::vector<float> readFields(const std::string& contents) {
   files.openForInput("F", 1);
   FieldReader reader(files, 1);
   std::vector<float> values;
-  try {
-    for (int i = 0; i < 100; ++i) values.push_back(reader.readSingle());
-    ADD_FAILURE() << "no end of data";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), 62);
-  }
+  EXPECT_RUNTIME_ERROR(for (int i = 0; i < 100; ++i) values.push_back(reader.readSingle()), 62);
   return values;
 }
 
@@ -92,18 +88,8 @@ TEST(FieldReader, ConversionErrorsComeThrough) {
   FileTable files(host);
   files.openForInput("F", 1);
   FieldReader reader(files, 1);
-  try {
-    reader.readSingle();
-    ADD_FAILURE();
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), 6);
-  }
-  try {
-    reader.readSingle();
-    ADD_FAILURE();
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number(), 13);
-  }
+  EXPECT_RUNTIME_ERROR(reader.readSingle(), 6);
+  EXPECT_RUNTIME_ERROR(reader.readSingle(), 13);
 }
 
 }  // namespace

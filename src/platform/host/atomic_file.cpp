@@ -106,7 +106,10 @@ void replaceFile(const std::string& target, const struct stat* existing,
   }
   std::string failure;
   if (existing != nullptr) {
-    if (::getuid() == 0) (void)::fchown(fd, existing->st_uid, existing->st_gid);
+    // Best effort: a root writer keeps the owner; where it cannot, the writer owns the file.
+    if (::getuid() == 0) {
+      [[maybe_unused]] const int kept = ::fchown(fd, existing->st_uid, existing->st_gid);
+    }
     (void)::fchmod(fd, existing->st_mode & 07777);
   }
   if (!writeAll(fd, bytes)) failure = systemError("write failed");

@@ -56,8 +56,10 @@ void quietWarning(png_structp, png_const_charp) {}
       std::memcpy(row + x, &packed, sizeof packed);
     }
   }
-  for (; x < pairs; ++x) {
-    row[x] = static_cast<png_byte>(((pixel[2 * x] & 0x0F) << 4) | (pixel[2 * x + 1] & 0x0F));
+  // The rest by pointers: an index doubled would let the optimizer assume it never wraps.
+  const std::uint8_t* from = pixel + 2 * x;
+  for (png_bytep to = row + x; to != row + pairs; ++to, from += 2) {
+    *to = static_cast<png_byte>(((from[0] & 0x0F) << 4) | (from[1] & 0x0F));
   }
   if (width % 2 != 0) row[pairs] = static_cast<png_byte>((pixel[2 * pairs] & 0x0F) << 4);
 }

@@ -153,6 +153,17 @@ def main():
     print(f"picture at ({ox}, {oy}), scale {s}, in a {sw} x {sh} shot: "
           f"{len(wrong)} pixel blocks differ by more than {args.tolerance}"
           + (f", {bars_wrong} pixels round it are not black" if args.bars else ""))
+    # A short summary, never the pixels themselves: where the differences lie, the commonest
+    # pairs of colours, the first few pixels.
+    if wrong:
+        xs = [w[0] for w in wrong]
+        ys = [w[1] for w in wrong]
+        print(f"  differences within x {min(xs)}..{max(xs)}, y {min(ys)}..{max(ys)} of the picture")
+        pairs = {}
+        for _, _, want, got in wrong:
+            pairs[(want, got)] = pairs.get((want, got), 0) + 1
+        for (want, got), count in sorted(pairs.items(), key=lambda p: -p[1])[:3]:
+            print(f"  {count} x picture {want}, screen {got}")
     for x, y, want, got in wrong[:5]:
         print(f"  pixel ({x}, {y}): picture {want}, screen {got}")
     return 0 if not wrong and bars_wrong == 0 else 1

@@ -56,11 +56,17 @@ start_xvfb() {
   skip "no X display could be started (Xvfb: $(tail -1 "$XVFB_WORK/xvfb.log" 2>/dev/null))"
 }
 
-# write_runner ARGS...: a script that runs gridlevs in samples/ with ARGS and a snapshot, and
+# The font the terminals that take one are started with (fonts-dejavu-core), whatever
+# fontconfig's "monospace" is here; the picture's size is measured all the same (picture_fit).
+XVFB_FONT=${XVFB_FONT:-DejaVu Sans Mono}
+
+# write_runner ARGS...: a script that measures the terminal (picture_fit.py: the picture's size
+# there, in $XVFB_WORK/fit), then runs gridlevs in samples/ with ARGS and a snapshot, and
 # records its pid and exit status. Standard input and output are the caller's.
 write_runner() {
   cat >"$XVFB_WORK/run.sh" <<SCRIPT
 cd "$GRIDLEVS_SOURCE_DIR/samples"
+python3 -B "$XVFB_LIB/picture_fit.py" "$XVFB_WORK/fit" --ask 2>>"$XVFB_WORK/program.log"
 sh -c 'echo \$\$ >"$XVFB_WORK/pid"; exec "\$0" "\$@"' "$GRIDLEVS" --snapshot="$XVFB_WORK/snap.png" $* 2>>"$XVFB_WORK/program.log"
 echo \$? >"$XVFB_WORK/status"
 exec sleep 600
@@ -151,7 +157,7 @@ wait_for_raw_mode() {
 run_terminal() {
   local name=$1
   shift
-  rm -f "$XVFB_WORK/snap.png" "$XVFB_WORK/status" "$XVFB_WORK/pid"
+  rm -f "$XVFB_WORK/snap.png" "$XVFB_WORK/status" "$XVFB_WORK/pid" "$XVFB_WORK/fit"
   write_runner "${RUNNER_ARGS:-}"
   run_in_background "$@"
   WINDOW=$(wait_for_window "$name" "$LAST_CHILD")
@@ -161,6 +167,22 @@ run_terminal() {
   type_text "TEST.CSV"
   press Return
   wait_for_snapshot 1.5
+}
+
+# expect_fit FACTOR: the terminal, as measured, shows the picture at FACTOR (2 or 1 at whole
+# sizes, 0 scaled down), so the run shows the case it is meant to. FIT_OPTIONS: compare_picture's
+# options for that size.
+expect_fit() {
+  local size factor columns rows cell_width cell_height
+  wait_for_file "$XVFB_WORK/fit"
+  read -r size factor columns rows cell_width cell_height <"$XVFB_WORK/fit"
+  echo "$columns x $rows cells of $cell_width x $cell_height pixels: the picture at $size"
+  [ "$factor" = "$1" ] || fail "the terminal's cells give the picture at $size, not factor $1"
+  case $factor in
+    2) FIT_OPTIONS=(--scale 2) ;;
+    1) FIT_OPTIONS=() ;;
+    *) FIT_OPTIONS=(--size "$size") ;;
+  esac
 }
 
 # wait_for_picture WINDOW SHOT [compare_picture.py options]: screenshots of WINDOW into SHOT
