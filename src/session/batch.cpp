@@ -12,8 +12,10 @@
 #include "base/run_time_error.h"
 #include "base/visible_text.h"
 #include "base/worker_pool.h"
+#include "display/answer_rules.h"
 #include "display/drawing_observer.h"
 #include "display/keyboard.h"
+#include "display/line_editor.h"
 #include "display/screen_display.h"
 #include "display/text_screen.h"
 #include "display/transcript.h"
@@ -150,6 +152,30 @@ class Lines {
   int errFailure_ = 0;
 };
 
+// What to type so that the dialogue takes `name` as it stands: the name itself, or the name in
+// double quotes where the dialogue would otherwise drop its blanks at either end or refuse it
+// for a comma. Nothing, with the reason in `refusal`, where no answer gives the name.
+std::optional<std::string> answerFor(const std::string& name, std::string& refusal) {
+  if (!typeableAnswer(name)) {
+    refusal = "the name holds a control character: it cannot be typed";
+    return std::nullopt;
+  }
+  std::string answer = name;
+  if (applyAnswerRules(name) != name) {
+    if (name.find('"') != std::string::npos) {
+      refusal = "the name holds a double quote: it cannot be typed as it stands";
+      return std::nullopt;
+    }
+    answer = '"' + name + '"';
+  }
+  if (answer.size() > LineEditor::kMaxLength) {
+    refusal = "the name is longer than the " + std::to_string(LineEditor::kMaxLength) +
+              " characters an answer holds";
+    return std::nullopt;
+  }
+  return answer;
+}
+
 std::string pathIn(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;
@@ -229,13 +255,17 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
   // two runs write the same file.
   std::vector<std::string> paths(files.size());
   std::vector<std::optional<BatchOutcome>> outcomes(files.size());
+  std::vector<BatchFile> typed(files);
   std::map<std::string, std::string> taken;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string name = pictureName(files[i].given, parts.pictureExtension);
-    if (!typeableAnswer(files[i].answer)) {
-      outcomes[i] = {Kind::kFailed, "the name holds a control character: it cannot be typed"};
+    std::string refusal;
+    const std::optional<std::string> answer = answerFor(files[i].answer, refusal);
+    if (!answer) {
+      outcomes[i] = {Kind::kFailed, refusal};
       continue;
     }
+    typed[i].answer = *answer;
     if (name.empty()) {
       outcomes[i] = {Kind::kFailed, "no picture name can be made from this file name"};
       continue;
@@ -257,7 +287,7 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
       if (paths[i].empty()) continue;
       BatchOutcome outcome{Kind::kNotDrawn, ""};
       try {
-        if (!stopped()) outcome = renderBatchFile(files[i], paths[i], parts);
+        if (!stopped()) outcome = renderBatchFile(typed[i], paths[i], parts);
       } catch (const std::bad_alloc&) {
         // Memory for the run's own screen and picture, before the frame that reports it.
         outcome = {Kind::kFailed, "not enough memory to draw it"};

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$GRIDLEVS_SOURCE_DIR"/samples/*.CSV "$work/"
 cd "$work" || exit 1
 fail=0
-mask() { sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address HHHH:HHHH/g'; }
+mask() { sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address HHHH:HHHH/g; s/d{100,}/LONG/g'; }
 expect_eq() {  # name expected actual
   if [ "$2" != "$3" ]; then
     printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
@@ -21,6 +21,14 @@ expect_eq() {  # name expected actual
 mkfifo fifo
 mkdir sub
 cp SADDLE.CSV sub/
+# Names the dialogue would not take as they stand (a blank at an end, a comma, a quote), and a
+# path longer than an answer holds.
+cp TEST.CSV ' lead.CSV'
+cp TEST.CSV 'comma,x.CSV'
+long=$(printf 'd%.0s' $(seq 200))
+mkdir -p "$long/$long"
+cp TEST.CSV "$long/$long/LONG.CSV"
+export long
 # 128 x 128 values rising from 0 to 6E7 and levels 0, 2, ... up to 6E7: millions of levels, each
 # crossing a row of cells.
 awk 'BEGIN { printf "128,128,6E7,0,0,0\r\n";
@@ -43,6 +51,8 @@ folder|sub TEST.CSV|TEST.CSV: D/TEST.png|sub: not a regular file\n1 drawn, 1 fai
 full device|TEST.CSV >/dev/full||1 drawn, 0 failed\ngridlevs: cannot write standard output: No space left on device|1|TEST.png 
 closed output|TEST.CSV >&-||1 drawn, 0 failed\ngridlevs: cannot write standard output: Bad file descriptor|1|TEST.png 
 duplicate name|SADDLE.CSV sub/SADDLE.CSV|SADDLE.CSV: D/SADDLE.png|sub/SADDLE.CSV: skipped: SADDLE.png is already SADDLE.CSV's picture\n1 drawn, 1 failed|1|SADDLE.png 
+blank, comma, quote|' lead.CSV' comma,x.CSV '"q".CSV'| lead.CSV: D/ lead.png|comma,x.CSV: Bad file name in module GRIDLEVS at address HHHH:HHHH\n"q".CSV: the name holds a double quote: it cannot be typed as it stands\n1 drawn, 2 failed|1| lead.png 
+longer than an answer|"$long/$long/LONG.CSV"||LONG/LONG/LONG.CSV: the name is longer than the 255 characters an answer holds\n0 drawn, 1 failed|1|
 missing and good|nofile TEST.CSV|TEST.CSV: D/TEST.png|nofile: File not found in module GRIDLEVS at address HHHH:HHHH\n1 drawn, 1 failed|1|TEST.png 
 CASES
 
