@@ -49,13 +49,20 @@ namespace {
 // How long --convert waits for a program to open a FIFO given as its source.
 constexpr int kFifoWriterWaitMs = 5000;
 
+// The path of the file that `hostPath` opens, letter case as it is on the disk (a name found
+// ignoring case), so that a command the hint suggests names the same file.
+std::string pathOnDisk(const std::string& hostPath) {
+  const CaseLookup found = findIgnoringCase(hostPath);
+  return found.missing == OpenRefusal::kNone ? found.path : hostPath;
+}
+
 // The hint for a file that failed to load, if it has one, on standard error; the file is
 // looked at only when it is a regular file, so that this never waits.
 void printLoadHint(const std::string& typedName) {
   PosixHostFiles regularFiles;
   regularFiles.setRegularFilesOnly(true);
   const std::optional<std::string> hint =
-      loadFailureHint(typedName, hostPathFor(typedName), regularFiles);
+      loadFailureHint(typedName, pathOnDisk(hostPathFor(typedName)), regularFiles);
   if (hint) std::fprintf(stderr, "gridlevs: %s\n", hint->c_str());
 }
 
@@ -143,7 +150,8 @@ int runBatchCommand(const CommandLine& line) {
                        },
                    .workers = static_cast<unsigned>(workThreadsFromEnvironment()),
                    .makeFolder = makeFolders,
-                   .stopStatus = &StopSignals::status};
+                   .stopStatus = &StopSignals::status,
+                   .pathOnDisk = pathOnDisk};
   if (recordFor(line.picture)) {
     parts.makeObserver = [&line]() -> std::unique_ptr<DrawingObserver> {
       return recordFor(line.picture);
@@ -229,7 +237,8 @@ int main(int argc, char** argv) {
       PosixHostFiles regularFiles;
       regularFiles.setRegularFilesOnly(true);
       const std::string typed = cp437NameFromHost(name);
-      return runDump({typed, line.dumpFile, hostFiles, regularFiles}, stdout, stderr);
+      const std::string shown = line.dumpFile == "-" ? line.dumpFile : pathOnDisk(line.dumpFile);
+      return runDump({typed, shown, hostFiles, regularFiles}, stdout, stderr);
     }
     case ProgramAction::kBatch:
       return runBatchCommand(line);

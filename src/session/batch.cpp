@@ -220,7 +220,8 @@ BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePa
     std::string line = text.lastLine();
     if (run.failedLoad) {
       const std::optional<std::string> hint =
-          loadFailureHint(*run.failedLoad, file.given, parts.host);
+          loadFailureHint(*run.failedLoad,
+                          parts.pathOnDisk ? parts.pathOnDisk(file.given) : file.given, parts.host);
       if (hint) line += "; " + *hint;
     }
     return {Kind::kFailed, line};

@@ -46,6 +46,9 @@ struct BatchParts {
   // Whether the batch is asked to stop (INT or TERM): 0 when not, else the exit status it ends
   // in. Asked often, from every run at once.
   std::function<int()> stopStatus = {};
+  // The path of a given file as the host has it (its letter case on the disk), for the command
+  // a hint suggests; the name as given where this is empty.
+  std::function<std::string(const std::string& given)> pathOnDisk = {};
 };
 
 // What one run ended in: the picture's path, or the reason there is none (the error report,

@@ -19,9 +19,11 @@ expect_eq() {  # name expected actual
 like=", not a grid file: gridlevs --convert=NAME NEW.CSV writes it as one"
 lf="the lines of this file end in LF alone, which joins the numbers around it; grid files end lines in CR LF: gridlevs --convert=NAME NEW.CSV writes one"
 
-# file | its bytes (printf format) | name in the command | the hint (NAME for the name), or none
+# file (ON-DISK>TYPED for a name found ignoring case) | its bytes (printf format) | name in the
+# command | the hint (NAME for the name), or none
 while IFS='|' read -r file bytes word hint; do
-  printf "$bytes" >"$file"
+  printf "$bytes" >"${file%%>*}"
+  file=${file#*>}
   hint=${hint//NAME/$word}
   [ "$hint" = none ] && hint=
   # The dialogue: the faithful transcript, its report last; the hint alone on stderr.
@@ -50,6 +52,7 @@ dem.grd|DSAA\\r\\n3 2\\r\\n0 2\\r\\n|dem.grd|this file looks like a Surfer ASCII
 table.csv|x,y,z\\r\\n1,2,3\\r\\n|table.csv|this file looks like a table whose first line names its columns$like
 lf.csv|3,4,5,1,0,0\\n0,2,4,6\\n1,2,3,4\\n5,6,7,8\\n|lf.csv|$lf
 a b.tif|II*\\0\\10\\0\\0\\0|'a b.tif'|this file looks like a TIFF image$like
+DEM.TIF>dem.tif|II*\\0\\10\\0\\0\\0|DEM.TIF|this file looks like a TIFF image$like
 short.csv|3,4,5,1,0,0\\r\\n0,2\\r\\n|short.csv|none
 CASES
 
