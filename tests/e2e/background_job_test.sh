@@ -129,4 +129,16 @@ literal "TEST.CSV"
 keys Enter
 wait_for_text '\(M\)ore or \(E\)nd \?' 10
 expect_end
+
+# Started with & and standard input redirected: the run goes to its end in the background (the
+# end of the input ends it) without a byte on the shell's screen, not even the restore of a
+# screen it never drew on.
+t pipe-pane -t main -o "cat >$TMUX_WORK/pane.bytes"
+keys "$GRIDLEVS --screen=symbols TEST.CSV </dev/null &" Enter
+wait_for_text 'Done' 10
+t pipe-pane -t main
+if grep -qaF $'\e[?1049' "$TMUX_WORK/pane.bytes" || grep -qaF $'\e[r' "$TMUX_WORK/pane.bytes"; then
+  fail "a job in the background wrote on the shell's screen: $(od -c "$TMUX_WORK/pane.bytes" | head -20)"
+fi
+keys "clear" Enter
 echo "ok"

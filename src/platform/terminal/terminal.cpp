@@ -278,7 +278,10 @@ TerminalSession::TerminalSession(ConsoleStreams streams) : streams_(streams) {
       writeAll(g_outFd, meta.data(), meta.size());
       appendRestoreBytes(kRestoreMetaSendsEscape);
     }
-    g_bytesPending = 1;
+    // A job in the background draws nothing (its output is held back), so it has nothing to
+    // restore there; the continue of the shell's fg makes the restore due (takeTerminalBack).
+    const pid_t group = tcgetpgrp(g_outFd);
+    if (group < 0 || group == getpgrp()) g_bytesPending = 1;
   }
   installHandlers(g_rawWanted != 0);
 }
