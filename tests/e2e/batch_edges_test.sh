@@ -5,19 +5,10 @@
 # the lines on standard output, standard error, the exit status and what is left in the folder.
 set -uo pipefail
 set -m  # background jobs get INT as a foreground job would
-: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$GRIDLEVS_SOURCE_DIR"/samples/*.CSV "$work/"
+source "$(dirname "$0")/lib/common.sh"
+cp "$src"/samples/*.CSV "$work/"
 cd "$work" || exit 1
-fail=0
-mask() { sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address HHHH:HHHH/g; s/d{100,}/LONG/g'; }
-expect_eq() {  # name expected actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+mask() { mask_address | sed -E 's/d{100,}/LONG/g'; }  # and the long folder names as LONG
 mkfifo fifo
 mkdir sub
 cp SADDLE.CSV sub/
@@ -33,7 +24,6 @@ export long
 # crossing a row of cells.
 awk 'BEGIN { printf "128,128,6E7,0,0,0\r\n";
   for (i = 0; i < 128; ++i) { for (j = 0; j < 128; ++j) printf "%s%d", (j ? "," : ""), (i * 128 + j) * 3662; printf "\r\n" } }' >HUGE.CSV
-SANITIZED=$(nm -D "$GRIDLEVS" 2>/dev/null | grep -c __asan_init || true)
 
 # name | arguments after --batch=D (run by bash) | stdout | stderr | status | files left in D
 while IFS='|' read -r name command out err status left; do
@@ -66,9 +56,8 @@ for signal in INT TERM; do
   kill -s "$signal" "$job"
   for _ in $(seq 100); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$job" 2>/dev/null; then
-    echo "FAIL $signal: the batch still runs 10 s after the signal"
+    fail "$signal: the batch still runs 10 s after the signal"
     kill -9 "$job"
-    fail=1
   fi
   wait "$job"
   status=$?
@@ -79,18 +68,14 @@ for signal in INT TERM; do
 done
 
 # Threads refused by a small address space (six runs at once do not fit): the batch still
-# finishes with one line per file and the summary; what does not fit says so. A sanitizer's
-# shadow memory needs terabytes of address space, so not there; under a user-mode emulator the
-# limit would hold the emulator's own code buffer and threads too.
-if [ -n "${GRIDLEVS_EMULATOR:-}" ]; then
-  echo "skipped: the address-space limits (the program runs under an emulator)"
-elif [ "$SANITIZED" = 0 ]; then
+# finishes with one line per file and the summary; what does not fit says so.
+if address_limits; then
   for i in 1 2 3 4 5 6; do cp TEST.CSV "T$i.CSV"; done
   for limit in 30000 40000 50000; do
     rm -rf D
     bash -c "ulimit -v $limit; GRIDLEVS_THREADS=6 \"\$GRIDLEVS\" --batch=D T1.CSV T2.CSV T3.CSV T4.CSV T5.CSV T6.CSV" >out 2>err
     status=$?
-    [ "$status" = 0 ] || [ "$status" = 1 ] || { echo "FAIL limit $limit: status $status"; cat err; fail=1; }
+    [ "$status" = 0 ] || [ "$status" = 1 ] || { fail "limit $limit: status $status"; cat err; }
     drawn=$(grep -c '^T[1-6].CSV: D/T[1-6].png$' out)
     refused=$(grep -c -E '^T[1-6].CSV: (not enough memory to draw it|picture not written: .*|Out of memory in module GRIDLEVS at address .*)$' err)
     expect_eq "limit $limit: lines" 6 "$((drawn + refused))"
@@ -99,4 +84,4 @@ elif [ "$SANITIZED" = 0 ]; then
   done
 fi
 
-exit $fail
+finish "batch edges"

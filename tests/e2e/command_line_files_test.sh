@@ -41,7 +41,7 @@ expect_eq "LF hint" "Input past end of file in module GRIDLEVS at address HHHH:H
 gridlevs: the lines of this file end in LF alone, which joins the numbers around it; grid files end lines in CR LF: gridlevs --convert=lf.csv NEW.CSV writes one
 |1" "$out"
 # ... whose advice works: the converter reads its own grid files, whatever their line ends.
-"$GRIDLEVS" --convert=lf.csv NEW.CSV 2>/dev/null || { echo "FAIL: the LF hint's advice fails"; fail=1; }
+"$GRIDLEVS" --convert=lf.csv NEW.CSV 2>/dev/null || fail "the LF hint's advice fails"
 expect_eq "LF hint's advice" $'3 4 8 0 1 0\n0 2 4 6\n1 2 3 4\n5 6 7 8' "$("$GRIDLEVS" --dump=NEW.CSV)"
 # No hint for CR LF files, whatever their error.
 printf '3,4,5,1,0,0\r\n0,2\r\n' >short.csv

@@ -4,23 +4,15 @@
 # files (*.CSV first) are completed; and Tab completes in a real interactive bash, and with
 # completion/_gridlevs in zsh, under tmux.
 set -uo pipefail
-: "${GRIDLEVS:?}"
 here=$(cd "$(dirname "$0")" && pwd)
-src=${GRIDLEVS_SOURCE_DIR:-$(cd "$here/../.." && pwd)}
+source "$here/lib/common.sh"
 completion=$src/completion/gridlevs.bash
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # shellcheck source=../../completion/gridlevs.bash
 source "$completion"
 
 # The options and the modes, as --help lists them.
-help=$(${GRIDLEVS_EMULATOR:-} "$GRIDLEVS" --help 2>/dev/null || "$GRIDLEVS" --help)
+help=$(${GRIDLEVS_EMULATOR:-} "$bin" --help 2>/dev/null || "$bin" --help)
 from_help=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u | tr '\n' ' ')
 from_completion=$(printf '%s\n' "${_gridlevs_options[@]%=}" | sort -u | tr '\n' ' ')
 [ "$from_help" = "$from_completion" ] ||
@@ -134,5 +126,4 @@ else
   echo "skipped: Tab in zsh: zsh or tmux is not installed"
 fi
 
-[ "$failures" -eq 0 ] && echo "completion: all passed"
-exit "$failures"
+finish "completion"

@@ -3,12 +3,8 @@
 # checking the exit status, the message, DEST's bytes before and after (a good KEEP.CSV must
 # survive every failure) and, for a good source, the --dump of the result.
 set -uo pipefail
-: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
 cd "$work" || exit 1
-fail=0
-sanitized=$(nm -D "$GRIDLEVS" 2>/dev/null | grep -c __asan_init || true)
 
 printf '1,2\n3,4\n' >small.csv
 "$GRIDLEVS" --convert=small.csv KEEP.CSV 2>/dev/null || exit 1
@@ -25,24 +21,21 @@ check() {
   rm -f OUT.CSV
   G=$GRIDLEVS bash -c "$*" >stdout 2>err
   local got=$?
-  [ "$got" = "$status" ] || { echo "FAIL: $name: status $got, expected $status: $(cat err)"; fail=1; }
+  [ "$got" = "$status" ] || fail "$name: status $got, expected $status: $(cat err)"
   if [ -n "$message" ] && ! grep -qxF -- "$message" err; then
-    echo "FAIL: $name: no line '$message' in: $(cat err)"
-    fail=1
+    fail "$name: no line '$message' in: $(cat err)"
   fi
   if [[ "$*" != *KEEP.CSV* || "$status" != 0 ]] && [ "$(cat KEEP.CSV)" != "$keep" ]; then
-    echo "FAIL: $name: KEEP.CSV changed"
-    fail=1
+    fail "$name: KEEP.CSV changed"
     printf '%s' "$keep" >KEEP.CSV
   fi
   if ls -a | grep -q '^\.gl'; then
-    echo "FAIL: $name: a temporary file was left: $(ls -a)"
-    fail=1
+    fail "$name: a temporary file was left: $(ls -a)"
   fi
   if [ -n "$dump" ]; then
     local out
     out=$("$GRIDLEVS" --dump=OUT.CSV 2>&1 | tr '\n' '|')
-    [ "$out" = "$dump|" ] || { echo "FAIL: $name: dump '$out', expected '$dump|'"; fail=1; }
+    [ "$out" = "$dump|" ] || fail "$name: dump '$out', expected '$dump|'"
   fi
 }
 
@@ -87,10 +80,7 @@ check "standard input read twice" 0 "gridlevs: -: comma-separated values, 300 x 
   'cat big.txt | $G --convert=- OUT.CSV'
 check "names escaped" 1 'gridlevs: a\e]0;x^Gb^Jc: No such file or directory' "" \
   $'$G --convert=\'a\e]0;x\ab\nc\' OUT.CSV'
-if [ -n "${GRIDLEVS_EMULATOR:-}" ]; then
-  # The limit would hold the user-mode emulator's own libraries and code buffer too.
-  echo "skipped: the address-space limits (the program runs under an emulator)"
-elif [ "$sanitized" = 0 ]; then
+if address_limits; then
   # 30 MB of values through 20 MB of address space; and too little for even the buffers.
   awk 'BEGIN { for (j = 0; j < 3000; j++) { l = ""; for (i = 0; i < 1000; i++) l = l (i ? "," : "") ((i * j) % 977) / 8; print l } }' >wide.csv
   check "bounded memory" 0 "gridlevs: reduced to 221 x 74 by block averages" "" \
@@ -128,15 +118,14 @@ check "singles come back" 0 "" \
   '$G --convert=singles.csv OUT.CSV'
 
 # The program's own grid files, CR LF or LF: the values come through, --levels re-levels them.
-values=$("$GRIDLEVS" --dump="$GRIDLEVS_SOURCE_DIR/samples/TEST.CSV" | tail -n +2 | tr '\n' '|')
-tr -d '\r' <"$GRIDLEVS_SOURCE_DIR/samples/TEST.CSV" >lf.csv
-for source in "$GRIDLEVS_SOURCE_DIR/samples/TEST.CSV" lf.csv; do
+values=$("$GRIDLEVS" --dump="$src/samples/TEST.CSV" | tail -n +2 | tr '\n' '|')
+tr -d '\r' <"$src/samples/TEST.CSV" >lf.csv
+for source in "$src/samples/TEST.CSV" lf.csv; do
   check "grid file $source" 0 "" "" "\$G --convert=$source OUT.CSV"
   [ "$("$GRIDLEVS" --dump=OUT.CSV | tail -n +2 | tr '\n' '|')" = "$values" ] ||
-    { echo "FAIL: $source: values changed"; fail=1; }
+    fail "$source: values changed"
 done
 check "grid file re-levelled" 0 "gridlevs: levels every 2 from 1 to 9: 5 contour levels" "" \
   '$G --convert=lf.csv --levels=5 OUT.CSV'
 
-[ "$fail" -eq 0 ] && echo "convert limits: all passed"
-exit "$fail"
+finish "convert limits"

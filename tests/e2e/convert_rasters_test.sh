@@ -4,35 +4,28 @@
 # (Maunga Whau), and matplotlib's sample DEM of the Jacksboro fault (344 x 403, reduced), each as
 # a GeoTIFF through the converter and --batch to the expected picture.
 set -uo pipefail
-: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
-command -v gdal_translate >/dev/null || { echo "skipped: gdal_translate (gdal-bin) is missing"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
+command -v gdal_translate >/dev/null || skip "gdal_translate (gdal-bin) is missing"
 cd "$work" || exit 1
-fail=0
 
 printf 'ncols 4\nnrows 3\nxllcorner 100\nyllcorner 200\ncellsize 10\nNODATA_value -9999\n1 2 3 4\n5 -9999 7 8\n9 10 11 12.5\n' >small.asc
 gdal_translate -q -of GTiff small.asc small.tif || exit 1
 without=$("$GRIDLEVS" --convert=small.tif - 2>&1)  # not through a pipe: its status counts
-if [[ "$without" == *"built without GDAL"* ]]; then
-  echo "skipped: this gridlevs was built without GDAL"
-  exit 77
-fi
+[[ "$without" != *"built without GDAL"* ]] || skip "this gridlevs was built without GDAL"
 "$GRIDLEVS" --convert=small.asc TEXT.CSV 2>/dev/null
 expected=$("$GRIDLEVS" --dump=TEXT.CSV)
-[ "$expected" = $'3 4 12.5 1 1 0\n1 2 3 4\n5 -1 7 8\n9 10 11 12.5' ] || { echo "FAIL: text grid dump '$expected'"; fail=1; }
+[ "$expected" = $'3 4 12.5 1 1 0\n1 2 3 4\n5 -1 7 8\n9 10 11 12.5' ] || fail "text grid dump '$expected'"
 
 check_raster() {  # FILE FORMAT_NAME
   local err
   if ! "$GRIDLEVS" --convert="$1" RASTER.CSV 2>err; then
-    echo "FAIL: --convert=$1: $(cat err)"
-    fail=1
+    fail "--convert=$1: $(cat err)"
     return
   fi
-  grep -q "^gridlevs: $1: $2, 3 x 4 values$" err || { echo "FAIL: $1 summary: $(cat err)"; fail=1; }
+  grep -q "^gridlevs: $1: $2, 3 x 4 values$" err || fail "$1 summary: $(cat err)"
   local dump
   dump=$("$GRIDLEVS" --dump=RASTER.CSV)
-  [ "$dump" = "$expected" ] || { echo "FAIL: $1 dumps as '$dump'"; fail=1; }
+  [ "$dump" = "$expected" ] || fail "$1 dumps as '$dump'"
 }
 check_raster small.tif GeoTIFF
 if gdal_translate -q -of netCDF small.asc small.nc 2>/dev/null; then
@@ -44,7 +37,7 @@ fi
 # A raster stored south row first (a positive row step): the north row is still written first.
 gdal_translate -q -a_ullr 100 200 140 230 small.asc south.tif || exit 1
 dump=$("$GRIDLEVS" --convert=south.tif - 2>/dev/null | "$GRIDLEVS" --dump=-)
-[ "$dump" = $'3 4 12.5 1 1 0\n9 10 11 12.5\n5 -1 7 8\n1 2 3 4' ] || { echo "FAIL: south-first raster dumps as '$dump'"; fail=1; }
+[ "$dump" = $'3 4 12.5 1 1 0\n9 10 11 12.5\n5 -1 7 8\n1 2 3 4' ] || fail "south-first raster dumps as '$dump'"
 
 # Values in double precision; sparse rasters refused in bounded memory or read window by window;
 # raw VRT bands refused; XYZ points laid out; NetCDF variables named.
@@ -53,13 +46,13 @@ expect_line() {  # NAME STATUS LINE COMMAND...
   shift 3
   "$@" >out 2>err
   local got=$?
-  [ "$got" = "$status" ] && grep -qxF -- "$line" err || { echo "FAIL: $name: status $got: $(cat err)"; fail=1; }
+  [ "$got" = "$status" ] && grep -qxF -- "$line" err || fail "$name: status $got: $(cat err)"
 }
 printf 'ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1e300 2e300\n3e300 1e300\n' >f64.asc
 gdal_translate -q -oo DATATYPE=Float64 -ot Float64 f64.asc f64.tif || exit 1
 expect_line "Float64" 0 "gridlevs: levels every 2 from 1 to 5: 3 contour levels" \
   "$GRIDLEVS" --convert=f64.tif --levels=3 F64.CSV
-[ "$("$GRIDLEVS" --dump=F64.CSV | tr '\n' '|')" = "2 2 5 1 1 0|0 3|6 0|" ] || { echo "FAIL: Float64 values"; fail=1; }
+[ "$("$GRIDLEVS" --dump=F64.CSV | tr '\n' '|')" = "2 2 5 1 1 0|0 3|6 0|" ] || fail "Float64 values"
 gdal_create -q -of GTiff -ot Float32 -outsize 2000000000 1 -co SPARSE_OK=YES wide.tif || exit 1
 expect_line "one row of 2e9" 1 \
   "gridlevs: wide.tif: its blocks of 2000000000 x 1 values make a row of blocks of 7629 MB, more than the converter reads at once (1024 MB)" \
@@ -90,8 +83,7 @@ fi
 # Neither text nor a raster GDAL knows.
 head -c 2000 /dev/urandom >noise.bin
 if "$GRIDLEVS" --convert=noise.bin - 2>err >/dev/null || ! grep -q '^gridlevs: noise.bin: ' err; then
-  echo "FAIL: a file of noise converted: $(cat err)"
-  fail=1
+  fail "a file of noise converted: $(cat err)"
 fi
 
 if command -v Rscript >/dev/null && command -v compare >/dev/null; then
@@ -102,11 +94,11 @@ if command -v Rscript >/dev/null && command -v compare >/dev/null; then
     write.table(v, con, row.names = FALSE, col.names = FALSE)
     close(con)' || exit 1
   gdal_translate -q volcano.asc volcano.tif || exit 1
-  "$GRIDLEVS" --convert=volcano.tif VOLCANO.CSV --levels=10 2>/dev/null || { echo "FAIL: volcano.tif"; fail=1; }
+  "$GRIDLEVS" --convert=volcano.tif VOLCANO.CSV --levels=10 2>/dev/null || fail "volcano.tif"
   out=$("$GRIDLEVS" --batch=maps VOLCANO.CSV)
-  [ "$out" = "VOLCANO.CSV: maps/VOLCANO.png" ] || { echo "FAIL: batch said '$out'"; fail=1; }
-  differing=$(compare -metric AE maps/VOLCANO.png "$GRIDLEVS_SOURCE_DIR/tests/data/pictures/volcano-levels-10.png" null: 2>&1)
-  [ "$differing" = "0" ] || { echo "FAIL: the volcano: $differing pixels differ"; fail=1; }
+  [ "$out" = "VOLCANO.CSV: maps/VOLCANO.png" ] || fail "batch said '$out'"
+  differing=$(compare -metric AE maps/VOLCANO.png "$src/tests/data/pictures/volcano-levels-10.png" null: 2>&1)
+  [ "$differing" = "0" ] || fail "the volcano: $differing pixels differ"
 else
   echo "note: Rscript or ImageMagick missing: the volcano is left out"
 fi
@@ -125,14 +117,13 @@ open("dem.hdr", "w").write("ENVI\nsamples = 403\nlines = 344\nbands = 1\nheader 
                            "data type = 2\ninterleave = bsq\nbyte order = 0\n")
 PY
   gdal_translate -q -of GTiff dem.raw dem.tif || exit 1
-  "$GRIDLEVS" --convert=dem.tif DEM.CSV --levels=15 2>err || { echo "FAIL: dem.tif: $(cat err)"; fail=1; }
-  grep -q "reduced to 118 x 138 by block averages" err || { echo "FAIL: DEM reduction: $(cat err)"; fail=1; }
+  "$GRIDLEVS" --convert=dem.tif DEM.CSV --levels=15 2>err || fail "dem.tif: $(cat err)"
+  grep -q "reduced to 118 x 138 by block averages" err || fail "DEM reduction: $(cat err)"
   "$GRIDLEVS" --batch=maps DEM.CSV >/dev/null
-  differing=$(compare -metric AE maps/DEM.png "$GRIDLEVS_SOURCE_DIR/tests/data/pictures/jacksboro-dem-levels-15.png" null: 2>&1)
-  [ "$differing" = "0" ] || { echo "FAIL: the Jacksboro DEM: $differing pixels differ"; fail=1; }
+  differing=$(compare -metric AE maps/DEM.png "$src/tests/data/pictures/jacksboro-dem-levels-15.png" null: 2>&1)
+  [ "$differing" = "0" ] || fail "the Jacksboro DEM: $differing pixels differ"
 else
   echo "note: matplotlib's sample data (python-matplotlib-data) missing: the DEM is left out"
 fi
 
-[ "$fail" -eq 0 ] && echo "convert rasters: all passed"
-exit "$fail"
+finish "convert rasters"

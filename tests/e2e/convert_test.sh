@@ -3,11 +3,8 @@
 # values, a header row, a grid over the size limit), each checked by loading its output with
 # --dump; --levels; standard output as the destination; refusals.
 set -uo pipefail
-: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
 cd "$work" || exit 1
-fail=0
 
 # expect_conversion NAME EXPECTED_DUMP [OPTIONS...]: NAME converts and its grid file dumps as
 # EXPECTED_DUMP (lines separated by "|").
@@ -16,19 +13,16 @@ expect_conversion() {
   shift 2
   rm -f OUT.CSV
   if ! "$GRIDLEVS" --convert="$name" OUT.CSV "$@" 2>err; then
-    echo "FAIL: --convert=$name: $(cat err)"
-    fail=1
+    fail "--convert=$name: $(cat err)"
     return
   fi
   local dump
   dump=$("$GRIDLEVS" --dump=OUT.CSV 2>&1 | tr '\n' '|')
   if [ "$dump" != "$expected|" ]; then
-    echo "FAIL: --convert=$name $*: dump '$dump', expected '$expected|'"
-    fail=1
+    fail "--convert=$name $*: dump '$dump', expected '$expected|'"
   fi
   if grep -q $'[^\r]$' OUT.CSV; then
-    echo "FAIL: --convert=$name: a line of the grid file does not end in CR LF"
-    fail=1
+    fail "--convert=$name: a line of the grid file does not end in CR LF"
   fi
 }
 
@@ -51,40 +45,38 @@ expect_conversion header.csv "2 3 7 1 0.0625 0.100000001|0 1.60000002 3.20000005
 
 # 300 x 400 values i + 1000 j reduced to 110 x 147 by block averages; the top row first.
 awk 'BEGIN { for (j = 0; j < 300; j++) { line = ""; for (i = 0; i < 400; i++) line = line (i ? "," : "") (i + 1000 * j); print line } }' >big.csv
-"$GRIDLEVS" --convert=big.csv BIG.CSV 2>err || { echo "FAIL: big.csv: $(cat err)"; fail=1; }
-grep -q "reduced to 110 x 147 by block averages" err || { echo "FAIL: no reduction reported: $(cat err)"; fail=1; }
+"$GRIDLEVS" --convert=big.csv BIG.CSV 2>err || fail "big.csv: $(cat err)"
+grep -q "reduced to 110 x 147 by block averages" err || fail "no reduction reported: $(cat err)"
 dump=$("$GRIDLEVS" --dump=BIG.CSV)
 header=$(head -n 1 <<<"$dump")
-[ "$header" = "110 147 298898.5 1001 1 0" ] || { echo "FAIL: reduced header '$header'"; fail=1; }
+[ "$header" = "110 147 298898.5 1001 1 0" ] || fail "reduced header '$header'"
 # The first block holds rows 0..2 and columns 0..2: its mean is 1 + 1000 x 1.
 first=$(sed -n 2p <<<"$dump" | cut -d' ' -f1)
-[ "$first" = "1001" ] || { echo "FAIL: first reduced value '$first'"; fail=1; }
+[ "$first" = "1001" ] || fail "first reduced value '$first'"
 
 # Standard output as the destination: the grid file and nothing else.
 "$GRIDLEVS" --convert=matrix.tsv - 2>/dev/null >stdout.csv
-printf '2,3,12,7,1,0\r\n7,8,9\r\n10,11,12\r\n' | cmp -s - stdout.csv || { echo "FAIL: stdout: $(od -c stdout.csv)"; fail=1; }
+printf '2,3,12,7,1,0\r\n7,8,9\r\n10,11,12\r\n' | cmp -s - stdout.csv || fail "stdout: $(od -c stdout.csv)"
 
 # Standard input as the source: a pipe of text in, a grid file out.
 out=$(printf '1 2\n3 4\n' | "$GRIDLEVS" --convert=- - 2>/dev/null | "$GRIDLEVS" --dump=-)
-[ "$out" = $'2 2 4 1 1 0\n1 2\n3 4' ] || { echo "FAIL: stdin to stdout gives '$out'"; fail=1; }
+[ "$out" = $'2 2 4 1 1 0\n1 2\n3 4' ] || fail "stdin to stdout gives '$out'"
 
 # A destination name the dialogue refuses is written, with a note saying what typing it gives.
-"$GRIDLEVS" --convert=matrix.tsv my.data.csv 2>err || { echo "FAIL: my.data.csv not written"; fail=1; }
+"$GRIDLEVS" --convert=matrix.tsv my.data.csv 2>err || fail "my.data.csv not written"
 grep -q "^gridlevs: note: my.data.csv was written, but typed as a file name it gives: Bad file name in module" err ||
-  { echo "FAIL: no note for my.data.csv: $(cat err)"; fail=1; }
-"$GRIDLEVS" --convert=matrix.tsv GOOD.CSV 2>err && ! grep -q "note:" err || { echo "FAIL: a note for GOOD.CSV"; fail=1; }
+  fail "no note for my.data.csv: $(cat err)"
+"$GRIDLEVS" --convert=matrix.tsv GOOD.CSV 2>err && ! grep -q "note:" err || fail "a note for GOOD.CSV"
 
 # Refusals: status 1, the reason on standard error, no file written.
 printf '1,2\n3\n' >ragged.csv
 for name in ragged.csv nosuchfile; do
   rm -f OUT.CSV
   if "$GRIDLEVS" --convert="$name" OUT.CSV 2>err || [ -e OUT.CSV ] || ! grep -q "^gridlevs: $name: " err; then
-    echo "FAIL: --convert=$name should fail: $(cat err)"
-    fail=1
+    fail "--convert=$name should fail: $(cat err)"
   fi
 done
 grep -q "line 2 has 1 values, line 1 has 2" <("$GRIDLEVS" --convert=ragged.csv - 2>&1) ||
-  { echo "FAIL: ragged rows not explained"; fail=1; }
+  fail "ragged rows not explained"
 
-[ "$fail" -eq 0 ] && echo "convert: all passed"
-exit "$fail"
+finish "convert"

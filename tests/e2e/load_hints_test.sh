@@ -4,18 +4,8 @@
 # then the hint, on the file's line), --dump, and the dialogue in a real terminal (the hint
 # after the terminal is given back).
 set -uo pipefail
-: "${GRIDLEVS:?}" "${GRIDLEVS_SOURCE_DIR:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
 cd "$work" || exit 1
-fail=0
-mask() { sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address HHHH:HHHH/g'; }
-expect_eq() {  # name expected actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
 like=", not a grid file: gridlevs --convert=NAME NEW.CSV writes it as one"
 lf="the lines of this file end in LF alone, which joins the numbers around it; grid files end lines in CR LF: gridlevs --convert=NAME NEW.CSV writes one"
 
@@ -27,21 +17,21 @@ while IFS='|' read -r file bytes word hint; do
   hint=${hint//NAME/$word}
   [ "$hint" = none ] && hint=
   # The dialogue: the faithful transcript, its report last; the hint alone on stderr.
-  out=$(printf '' | "$GRIDLEVS" --screen=none "$file" 2>err | mask)
+  out=$(printf '' | "$GRIDLEVS" --screen=none "$file" 2>err | mask_address)
   report=$(printf '%s\n' "$out" | tail -n 1)
   case "$report" in
     *" in module GRIDLEVS at address HHHH:HHHH") ;;
-    *) echo "FAIL $file: no report in the transcript: $out"; fail=1 ;;
+    *) fail "$file: no report in the transcript: $out" ;;
   esac
   expect_eq "$file: dialogue stderr" "${hint:+gridlevs: $hint}" "$(cat err)"
   # The batch: the same report, then the hint, on the file's line.
   "$GRIDLEVS" --batch=D "$file" >/dev/null 2>err
   expect_eq "$file: batch line" "$file: $report${hint:+; $hint}
-0 drawn, 1 failed" "$(mask <err)"
+0 drawn, 1 failed" "$(mask_address <err)"
   # The dump: the report line, then the hint.
   "$GRIDLEVS" --dump="$file" >/dev/null 2>err
   expect_eq "$file: dump" "$report${hint:+
-gridlevs: $hint}" "$(mask <err)"
+gridlevs: $hint}" "$(mask_address <err)"
 done <<CASES
 volcano.tif|II*\\0\\10\\0\\0\\0\\1\\2\\3|volcano.tif|this file looks like a TIFF image$like
 big.tif|MM\\0*\\0\\0\\0\\10|big.tif|this file looks like a TIFF image$like
@@ -69,7 +59,7 @@ expect_eq "fifo" "" "$(printf '' | timeout 10 "$GRIDLEVS" --screen=none fifo 2>&
 # is given back.
 if command -v tmux >/dev/null 2>&1; then
   (
-    source "$GRIDLEVS_SOURCE_DIR/tests/e2e/lib/tmux.sh"
+    source "$src/tests/e2e/lib/tmux.sh"
     for file in volcano.tif lf.csv; do
       start_program 160 25 "$work/$file"
       wait_for_text '^Hit any key to return to system$'
@@ -82,7 +72,7 @@ if command -v tmux >/dev/null 2>&1; then
       esac
       t kill-server
     done
-  ) || fail=1
+  ) || failures=$((failures + 1))  # the failure is reported above
 fi
 
-exit $fail
+finish "load hints"

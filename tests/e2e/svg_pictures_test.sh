@@ -3,28 +3,14 @@
 # against the SVG 1.1 DTD, rendered at 1x by rsvg-convert and compared pixel by pixel with the
 # PNG of the same run; the map alone against the whole screen; a name of another kind refused.
 set -u
-bin=${GRIDLEVS:?path of the gridlevs binary}
-src=${GRIDLEVS_SOURCE_DIR:?source directory}
+source "$(dirname "$0")/lib/common.sh"
 dtd=/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-SVG11-20110816/svg11.dtd
 for tool in xmllint rsvg-convert convert python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is needed (scripts/install-deps.sh test installs it)"
-    exit 77
-  fi
+  command -v "$tool" >/dev/null || skip "$tool is needed (scripts/install-deps.sh test installs it)"
 done
-if [ ! -f "$dtd" ]; then
-  echo "SKIP: the SVG 1.1 DTD ($dtd, package w3c-sgml-lib) is needed"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+[ -f "$dtd" ] || skip "the SVG 1.1 DTD ($dtd, package w3c-sgml-lib) is needed"
 cp "$src/samples/TEST.CSV" "$src/samples/SADDLE.CSV" "$work/"
 cd "$work"
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
 
 # A grid of 110 x 147 values: its frame reaches the prompt's row, which is then written over
 # contours.
@@ -125,8 +111,4 @@ for target in map.gif map map.svg.bak; do
   [ -e "$target" ] && fail "--snapshot=$target wrote a file"
 done
 
-if [ $failures -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "svg pictures: all passed"
+finish "svg pictures"
