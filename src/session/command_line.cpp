@@ -217,7 +217,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
           "--convert draws nothing: it cannot be combined with --screen or "
           "--snapshot"};
     }
-    if (line.files.size() != 1) {
+    if (line.files.size() != 1 || line.files.front().empty()) {
       throw UsageError{
           "--convert=SOURCE needs one destination file (DEST.CSV, or - for "
           "standard output)"};

@@ -47,9 +47,9 @@ check "full device" 1 "gridlevs: /dev/full not written: write failed: No space l
 check "no folder" 1 \
   "gridlevs: nodir/V.CSV not written: cannot create the temporary file: No such file or directory" "" \
   '$G --convert=small.csv nodir/V.CSV'
-# An empty name names no file: refused, not taken for written.
-check "empty name" 1 \
-  "gridlevs:  not written: cannot replace the file: No such file or directory" "" \
+# An empty name names no file: a command line the program cannot use.
+check "empty name" 2 \
+  "gridlevs: --convert=SOURCE needs one destination file (DEST.CSV, or - for standard output)" "" \
   '$G --convert=small.csv ""'
 chmod 640 KEEP.CSV
 check "replaced, mode kept" 0 "" "" '$G --convert=small.csv KEEP.CSV && [ "$(stat -c %a KEEP.CSV)" = 640 ]'

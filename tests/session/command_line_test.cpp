@@ -128,6 +128,7 @@ TEST(CommandLineTest, UnusableCommandLinesSayWhy) {
       {{"--batch=out", "--snapshot=x.png", "A"}, "cannot be combined"},
       {{"--convert=a"}, "needs one destination file"},
       {{"--convert=a", "b", "c"}, "needs one destination file"},
+      {{"--convert=a", ""}, "needs one destination file"},
       {{"--convert=a", "--dump=b", "c"}, "one at a time"},
       {{"--levels=5", "A.CSV"}, "--levels belongs to --convert"},
       {{"--convert=a", "b", "--levels=0"}, "from 1 to 10000, not '0'"},
