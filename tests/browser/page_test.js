@@ -444,6 +444,46 @@ test('the page cannot be broken by the files given to it', async () => {
   fs.rmSync(dir, { recursive: true });
 });
 
+test('a file that fails to load as another format gets the native hint below the screen, until the next run', async () => {
+  const dir = workDir();
+  const tiff = 'II*\0 not a grid';
+  fs.writeFileSync(path.join(dir, 'V.TIF'), tiff, 'latin1');
+  const native = execFileSync(nativeBinary, ['--screen=none'], { cwd: dir, input: 'V.TIF\n', stdio: ['pipe', 'pipe', 'pipe'] });
+  assert.ok(native.toString().includes('Input past end of file'));
+  // --dump reads the file as the dialogue does: its report, then the hint.
+  const [nativeReport, nativeHint] = (() => {
+    try {
+      execFileSync(nativeBinary, ['--dump=V.TIF'], { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+    } catch (failure) {
+      return failure.stderr.toString().trim().split('\n');
+    }
+    return [];
+  })();
+  assert.match(nativeReport, /^Input past end of file in module GRIDLEVS at address /);
+  assert.match(nativeHint, /--convert=V.TIF NEW.CSV/);
+
+  const page = await openPage();
+  const hint = () => page.evaluate(() => {
+    const line = document.getElementById('hint');
+    return line.hidden ? null : line.textContent;
+  });
+  assert.equal(await hint(), null, 'no hint before a failure');
+  await dropFiles(page, [['V.TIF', tiff]]);
+  await answer(page, 'V.TIF');
+  assert.equal(await textRow(page, 4), nativeReport);
+  assert.equal(await textRow(page, 6), 'Hit any key to return to system');
+  await page.keyboard.press('Enter');
+  await ended(page);
+  assert.equal(`gridlevs: ${await hint()}`.replace(/^gridlevs: gridlevs: /, 'gridlevs: '), nativeHint);
+  await page.click('#again');
+  await waitForKeyWait(page);
+  assert.equal(await hint(), null, 'the hint goes with the next run');
+  assert.deepEqual(page.errors, []);
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+  fs.rmSync(dir, { recursive: true });
+});
+
 test('the Break button breaks the answer as Ctrl-Break does; Ctrl-C too', async () => {
   for (const how of ['button', 'Control+c']) {
     const page = await openPage();
