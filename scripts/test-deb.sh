@@ -125,9 +125,11 @@ make_root() {
   [ "$(id -u)" -eq 0 ] || { echo "making and entering a root needs root"; return 1; }
   [ -f "$root_tar" ] && return 0
   # man-db: a user's system reads manual pages.
-  mmdebstrap --quiet --variant=minbase --include=man-db bookworm "$root_tar.part" \
+  # The format named: mmdebstrap tells it from the name's ending, which .part is not.
+  rm -rf "$root_tar.part"
+  mmdebstrap --quiet --variant=minbase --format=tar --include=man-db bookworm "$root_tar.part" \
     >"$out/mmdebstrap.log" 2>&1 ||
-    { echo "mmdebstrap failed (see $out/mmdebstrap.log)"; rm -f "$root_tar.part"; return 1; }
+    { echo "mmdebstrap failed (see $out/mmdebstrap.log)"; rm -rf "$root_tar.part"; return 1; }
   mv "$root_tar.part" "$root_tar"
 }
 if ! reason=$(make_root); then
