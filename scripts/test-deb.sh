@@ -124,6 +124,7 @@ make_root() {
   command -v mmdebstrap >/dev/null 2>&1 || { echo "mmdebstrap is not installed"; return 1; }
   [ "$(id -u)" -eq 0 ] || { echo "making and entering a root needs root"; return 1; }
   [ -f "$root_tar" ] && return 0
+  rm -rf "$root_tar"  # a folder an older version of this script left under the name
   # man-db: a user's system reads manual pages.
   # The format named: mmdebstrap tells it from the name's ending, which .part is not.
   rm -rf "$root_tar.part"
@@ -135,7 +136,7 @@ make_root() {
 if ! reason=$(make_root); then
   skip "the install test in a fresh Debian 12 root: $reason"
 else
-  rm -rf "$root"
+  rm -rf "$root" "$out/install-test.log"
   mkdir -p "$root"
   tar -C "$root" -xf "$root_tar"
   cp "$deb" "$root/tmp/gridlevs.deb"
@@ -143,7 +144,11 @@ else
   cp "$src/scripts/test-deb-inside.sh" "$root/tmp/inside.sh"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   # A mount namespace of its own: /proc and /dev are mounted into the root for this run only.
-  if unshare --mount --fork sh -c '
+  # Where none can be made (this test run itself inside a chroot whose / is no mount point), the
+  # root cannot be entered: that is said, and the install test skipped.
+  if ! unshare --mount --fork true 2>"$out/unshare.log"; then
+    skip "the install test in a fresh Debian 12 root: no mount namespace here ($(head -1 "$out/unshare.log"))"
+  elif unshare --mount --fork sh -c '
     mount -t proc proc "$1/proc" && mount --bind /dev "$1/dev" &&
       exec chroot "$1" /bin/bash /tmp/inside.sh "$2"' sh "$root" "$version" \
     >"$out/install-test.log" 2>&1; then
@@ -151,7 +156,7 @@ else
   else
     fail "the install test in a fresh Debian 12 root (the log: $out/install-test.log):"
   fi
-  sed 's/^/  root: /' "$out/install-test.log"
+  [ -f "$out/install-test.log" ] && sed 's/^/  root: /' "$out/install-test.log"
   rm -rf "$root"
 fi
 

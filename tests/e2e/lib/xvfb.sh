@@ -94,7 +94,8 @@ wait_for_file() {
 # emulator) ends before its window shows, it cannot run here: the test is skipped.
 wait_for_window() {
   local id="" i
-  for ((i = 0; i < 200; i++)); do
+  # Up to a minute: a program under the arm64 emulator on a busy machine opens its window late.
+  for ((i = 0; i < 600; i++)); do
     if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
       skip "the terminal ended before its window appeared: $(tail -2 "$XVFB_WORK/terminal.log" | tr '\n' ' ')"
     fi
