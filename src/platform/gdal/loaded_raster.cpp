@@ -1,44 +1,27 @@
 #include "platform/gdal/loaded_raster.h"
 
-#include <dlfcn.h>
-
 #include <exception>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "platform/shared/loadable_module.h"
+
 namespace gridlevs {
 namespace {
 
-// Only places fixed by the program's own location, never a name from the environment.
-std::vector<std::filesystem::path> modulePlaces() {
-  std::error_code failed;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (failed) return {};
-  const std::filesystem::path folder = program.parent_path();
-  std::vector<std::filesystem::path> places{folder / kRasterModuleFile};
 #ifdef GRIDLEVS_RASTER_MODULE_DIR
-  places.push_back(folder / GRIDLEVS_RASTER_MODULE_DIR / kRasterModuleFile);
+constexpr const char* kInstalledFolder = GRIDLEVS_RASTER_MODULE_DIR;
+#else
+constexpr const char* kInstalledFolder = nullptr;
 #endif
-  return places;
-}
 
 const RasterModule& loadModule() {
-  for (const auto& place : modulePlaces()) {
+  for (const auto& place : modulePlaces(kRasterModuleFile, kInstalledFolder)) {
     std::error_code failed;
     if (!std::filesystem::exists(place, failed)) continue;
-    void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      const char* reason = ::dlerror();
-      throw HostError(reason != nullptr ? reason : "cannot load " + place.string());
-    }
-    using Entry = const RasterModule* (*)();
-    auto entry = reinterpret_cast<Entry>(::dlsym(handle, kRasterModuleEntry));
-    const RasterModule* module = entry != nullptr ? entry() : nullptr;
-    if (module == nullptr || module->version != kRasterModuleVersion) {
-      throw HostError(place.string() + " is not a raster module of this version");
-    }
-    return *module;
+    return openModule<RasterModule>(place.string(), kRasterModuleEntry, kRasterModuleVersion,
+                                    "a raster module");
   }
   throw HostError("the GDAL module (" + std::string(kRasterModuleFile) + ") was not found");
 }

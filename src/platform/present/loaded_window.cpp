@@ -1,11 +1,11 @@
 #include "platform/present/loaded_window.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "platform/shared/loadable_module.h"
 
 namespace gridlevs {
 namespace {
@@ -15,50 +15,30 @@ bool variableSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Where the module may stand: beside the program (a build tree), then in the library folder
-// the program was installed with. Only places fixed by the program's own location, never a
-// name from the environment or the working directory.
-std::vector<std::filesystem::path> modulePlaces() {
-  std::error_code failed;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (failed) return {};
-  const std::filesystem::path folder = program.parent_path();
-  std::vector<std::filesystem::path> places{folder / kWindowModuleFile};
 #ifdef GRIDLEVS_WINDOW_MODULE_DIR
-  places.push_back(folder / GRIDLEVS_WINDOW_MODULE_DIR / kWindowModuleFile);
+constexpr const char* kInstalledFolder = GRIDLEVS_WINDOW_MODULE_DIR;
+#else
+constexpr const char* kInstalledFolder = nullptr;
 #endif
-  return places;
-}
 
-const WindowModule& openModule(const std::string& path) {
-  // Never unloaded: SDL may leave threads of its own behind.
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* reason = ::dlerror();
-    throw HostError(reason != nullptr ? reason : "cannot load " + path);
-  }
-  using Entry = const WindowModule* (*)();
-  auto entry = reinterpret_cast<Entry>(::dlsym(handle, kWindowModuleEntry));
-  const WindowModule* module = entry != nullptr ? entry() : nullptr;
-  if (module == nullptr || module->version != kWindowModuleVersion) {
-    throw HostError(path + " is not a window module of this version");
-  }
-  return *module;
+const WindowModule& openWindowModule(const std::string& path) {
+  return openModule<WindowModule>(path, kWindowModuleEntry, kWindowModuleVersion,
+                                  "a window module");
 }
 
 }  // namespace
 
 const WindowModule& loadWindowModule(const std::string& path) {
-  if (!path.empty()) return openModule(path);
+  if (!path.empty()) return openWindowModule(path);
   // Tried once per process: the module, or why there is none.
   static std::string lastFailure;
   static const WindowModule* const loaded = []() -> const WindowModule* {
     lastFailure = "the window module (" + std::string(kWindowModuleFile) + ") was not found";
-    for (const auto& place : modulePlaces()) {
+    for (const auto& place : modulePlaces(kWindowModuleFile, kInstalledFolder)) {
       std::error_code failed;
       if (!std::filesystem::exists(place, failed)) continue;
       try {
-        return &openModule(place.string());
+        return &openWindowModule(place.string());
       } catch (const HostError& error) {
         lastFailure = error.message();
         return nullptr;
