@@ -20,15 +20,15 @@ FUZZ_SECONDS ?= 60
 WERROR ?= OFF
 
 .PHONY: run test deps deps-run deps-web deps-deb build-program build build-asan build-release \
-  ctest-normal ctest-asan compare-reports check-format check-layers fuzz bench install clean \
-  arm64-test wasm-test web page deb deb-arm64 deb-test
+  ctest-release ctest-normal ctest-asan compare-reports check-format check-layers fuzz bench \
+  install clean arm64-test wasm-test web page deb deb-arm64 deb-test
 
 run: deps-run build-program
 	cd samples && $(abspath $(BUILD))/gridlevs $(ARGS)
 
 # The stages (scripts/run-test-stages.sh): the builds, the page, both ctest trees, the fuzzers,
 # arm64, WebAssembly, the format and layering checks, the reports of the three builds compared,
-# the Debian package's test, and a Release (-O3) build; warnings are errors in all of them
+# the Debian package's test, and a Release (-O3) build with every test run in it; warnings are errors in all of them
 # (WERROR=ON).
 test: deps
 	@MAKE="$(MAKE)" WERROR=ON scripts/run-test-stages.sh
@@ -75,6 +75,10 @@ build-release:
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DGRIDLEVS_TESTS=ON \
 	  -DGRIDLEVS_BENCHMARKS=ON -DGRIDLEVS_WERROR=$(WERROR)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+# The optimiser may use what the other trees leave alone (no assertions, -O3): the same tests.
+ctest-release: build-release
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # arm64 Linux: cross-built, every test run under qemu-aarch64.
 arm64-test:

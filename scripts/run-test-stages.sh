@@ -23,7 +23,7 @@ stages=(
   "layers|check-layers|"
   "reports|compare-reports|build"
   "deb|deb-test|"
-  "release-O3|build-release|"
+  "release-O3|ctest-release|"
 )
 
 wanted=("$@")
