@@ -26,14 +26,67 @@ struct MapSink {
   }
 };
 
+std::uint64_t strokeHash(const Stroke& s) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (int part : {s.a.x, s.a.y, s.b.x, s.b.y, int{s.colour}, s.shift, s.clipTop, s.clipBottom}) {
+    h = (h ^ static_cast<std::uint32_t>(part)) * 0xFF51AFD7ED558CCDull;
+  }
+  return h ^ (h >> 29);
+}
+
+// A slot holds the high half of its stroke's hash, which also chooses the slot, and the item
+// number + 1 in the low half; 0 is empty.
+constexpr std::uint64_t kItemBits = 0xFFFF'FFFFull;
+
+std::size_t firstSlot(std::uint64_t entry, std::size_t mask) {
+  return static_cast<std::size_t>(entry >> 32) & mask;
+}
+
 }  // namespace
 
-std::size_t DrawingRecord::StrokeHash::operator()(const Stroke& s) const {
-  std::size_t h = static_cast<std::size_t>(s.a.x) * 0x9E3779B1u;
-  for (int part : {s.a.y, s.b.x, s.b.y, int{s.colour}, s.shift, s.clipTop, s.clipBottom}) {
-    h = (h ^ static_cast<std::size_t>(part)) * 0x100000001B3ull;
+std::size_t DrawingRecord::StrokeIndex::slotOf(const Stroke& stroke, std::uint64_t hash,
+                                               const std::vector<DrawnItem>& items) const {
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t tag = hash & ~kItemBits;
+  for (std::size_t slot = firstSlot(hash, mask);; slot = (slot + 1) & mask) {
+    const std::uint64_t entry = slots_[slot];
+    if (entry == 0) return slot;
+    if ((entry & ~kItemBits) == tag && items[(entry & kItemBits) - 1].stroke == stroke) {
+      return slot;
+    }
   }
-  return h;
+}
+
+void DrawingRecord::StrokeIndex::grow() {
+  std::vector<std::uint64_t> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(1024, old.size() * 2), 0);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint64_t entry : old) {
+    if (entry == 0) continue;
+    std::size_t slot = firstSlot(entry, mask);
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = entry;
+  }
+}
+
+std::optional<std::size_t> DrawingRecord::StrokeIndex::replace(
+    const Stroke& stroke, std::size_t item, const std::vector<DrawnItem>& items) {
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  const std::uint64_t hash = strokeHash(stroke);
+  std::uint64_t& entry = slots_[slotOf(stroke, hash, items)];
+  std::optional<std::size_t> previous;
+  if (entry != 0) {
+    previous = (entry & kItemBits) - 1;
+  } else {
+    ++used_;
+  }
+  entry = (hash & ~kItemBits) | (static_cast<std::uint64_t>(item) + 1);
+  return previous;
+}
+
+void DrawingRecord::StrokeIndex::clear() {
+  std::fill(slots_.begin(), slots_.end(), 0);
+  used_ = 0;
 }
 
 DrawingRecord::DrawingRecord(Keep keep) : keep_(keep) {
@@ -90,11 +143,9 @@ void DrawingRecord::blanked(int row, int firstColumn, int endColumn) {
 
 void DrawingRecord::addStroke(const Stroke& stroke) {
   if (overflowed_) return;
-  const auto [place, fresh] = strokeAt_.try_emplace(stroke, items_.size());
-  if (!fresh) {
-    items_[place->second].covered = true;
+  if (const auto previous = strokeAt_.replace(stroke, items_.size(), items_)) {
+    items_[*previous].covered = true;
     ++coveredCount_;
-    place->second = items_.size();
   }
   items_.push_back({true, false, stroke, {}});
   if (coveredCount_ > items_.size() / 2 && coveredCount_ > 1024) compact();
@@ -121,7 +172,7 @@ void DrawingRecord::compact() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const DrawnItem& item = items_[i];
     if (item.isStroke) {
-      strokeAt_[item.stroke] = i;
+      strokeAt_.replace(item.stroke, i, items_);
     } else {
       cellAt_[cellSlot(item.cell.row, item.cell.column)] = static_cast<std::ptrdiff_t>(i);
     }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "display/drawing_observer.h"
@@ -82,8 +81,25 @@ class DrawingRecord final : public DrawingObserver {
   static constexpr int kRows = 30;
   static constexpr int kColumns = 80;
 
-  struct StrokeHash {
-    std::size_t operator()(const Stroke& s) const;
+  // The latest item of each distinct stroke: open addressing over item numbers, each with a
+  // part of its stroke's hash, so that a map whose millions of lines repeat a few hundred
+  // thousand strokes costs a probe per line, with no allocation.
+  class StrokeIndex {
+   public:
+    // The item last holding `stroke`, replaced by `item`; or none, with `item` added. `items`
+    // holds every item the index names.
+    std::optional<std::size_t> replace(const Stroke& stroke, std::size_t item,
+                                       const std::vector<DrawnItem>& items);
+    void clear();
+
+   private:
+    // The hash's high half, then the item number + 1; 0 is empty.
+    std::size_t slotOf(const Stroke& stroke, std::uint64_t hash,
+                       const std::vector<DrawnItem>& items) const;
+    void grow();
+
+    std::vector<std::uint64_t> slots_;
+    std::size_t used_ = 0;
   };
 
   void addStroke(const Stroke& stroke);
@@ -99,7 +115,7 @@ class DrawingRecord final : public DrawingObserver {
   std::size_t coveredCount_ = 0;
   bool overflowed_ = false;
   // The latest item of each stroke, and of each cell.
-  std::unordered_map<Stroke, std::size_t, StrokeHash> strokeAt_;
+  StrokeIndex strokeAt_;
   std::array<std::ptrdiff_t, kRows * kColumns> cellAt_{};
   std::unique_ptr<Raster> map_ = std::make_unique<Raster>();
   InputCursor cursor_;
