@@ -3,6 +3,7 @@
 // tracing, and, on the real surface, their pixels.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -47,6 +48,9 @@ struct CellPlace {
   const ScanPixels* columnPixelX;
   const PixelSteps* columnSteps;  // the pixel x of every u along the column, where known
   const PixelSteps* rowSteps;     // the pixel y of every v along the row
+  // Every point's pixel comes from the tables: both steps are there and every scan
+  // coordinate along the row and the column has its pixel.
+  bool tabled;
 };
 
 // The stored coordinate, or nothing where a step leaves the single range.
@@ -78,6 +82,8 @@ struct CellPlaces {
   std::vector<ScanPixels> columnPixelX;
   std::vector<std::optional<PixelSteps>> rowSteps;
   std::vector<std::optional<PixelSteps>> columnSteps;
+  std::vector<bool> rowTabled;
+  std::vector<bool> columnTabled;
   std::optional<std::size_t> failingCell;
   int failingFactor = 0;  // the i or j whose offset raises
 
@@ -143,6 +149,15 @@ struct CellPlaces {
           offset, layout.originX, [&](float x) { return surface.mapX(x); },
           [&](float x) { return surface.roughX(x); }));
     }
+    const auto tabled = [](const std::optional<PixelSteps>& found, const ScanPixels& pixels) {
+      return found.has_value() && std::find(pixels.begin(), pixels.end(), kNoPixel) == pixels.end();
+    };
+    for (std::size_t i = 0; i < rowSteps.size(); ++i) {
+      rowTabled.push_back(tabled(rowSteps[i], rowPixelY[i]));
+    }
+    for (std::size_t j = 0; j < columnSteps.size(); ++j) {
+      columnTabled.push_back(tabled(columnSteps[j], columnPixelX[j]));
+    }
   }
 
   // scale * n rounded to single, unchecked (n below 2^24, so the product is exact in extended).
@@ -166,7 +181,8 @@ struct CellPlaces {
             mapped ? &rowPixelY[i] : nullptr,
             mapped ? &columnPixelX[j] : nullptr,
             mapped && columnSteps[j] ? &*columnSteps[j] : nullptr,
-            mapped && rowSteps[i] ? &*rowSteps[i] : nullptr};
+            mapped && rowSteps[i] ? &*rowSteps[i] : nullptr,
+            mapped && rowTabled[i] && columnTabled[j]};
   }
 };
 

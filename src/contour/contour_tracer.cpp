@@ -66,9 +66,32 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
   // Exact where exactNumerators holds (its partial sum level - b is one of those shown).
   const double rise = static_cast<double>(level) - b;
 
+  // Where the numerators are exact both passes' quotients are worked out at once, each pass
+  // taken from there where they are all proven (tracer_formulas.h).
+  PassResults found;
+  if (exactNumerators) [[likely]] {
+    provenPasses(dxy, dx, dy, rise, found);
+  }
+  const bool provenA = exactNumerators && divisorsExactA && found.a.proven;
+  const bool provenB = exactNumerators && divisorsExactB && found.b.proven;
+  // Where every pixel comes from the tables (only into a mask or a trail), a point is those
+  // two lookups.
+  constexpr bool kTables = requires {
+    pen.drawPixel(true, PenPixel{});
+  };
+  const bool tabled = kTables && place.tabled;
+
   // Horizontal scan lines: where along v = const the interpolant meets the level.
   bool first = true;
   const auto pointA = [&](std::size_t k, float u) __attribute__((always_inline)) {
+    if constexpr (kTables) {
+      if (tabled) [[likely]] {
+        pen.drawPixel(first, {static_cast<std::int16_t>(place.columnSteps->at(u)),
+                              static_cast<std::int16_t>((*place.rowPixelY)[k])});
+        first = false;
+        return;
+      }
+    }
     // The pixel from the column's steps where there are some: its coordinate raises nothing.
     float x = 0;
     int xPixel = kNoPixel;
@@ -86,11 +109,10 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
     pen.draw(first, x, y, xPixel, yPixel);
     first = false;
   };
-  ScanResults found;
-  if (divisorsExactA && exactNumerators && provenPass(dxy, dx, dy, rise, found)) [[likely]] {
-    for (unsigned points = found.points; points != 0; points &= points - 1) {
+  if (provenA) [[likely]] {
+    for (unsigned points = found.a.points; points != 0; points &= points - 1) {
       const auto k = static_cast<std::size_t>(std::countr_zero(points));
-      pointA(k, found.t[k]);
+      pointA(k, found.a.t[k]);
     }
   } else {
     for (std::size_t k = 0; k < kScan.size(); ++k) {
@@ -107,6 +129,14 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
   // Vertical scan lines.
   first = true;
   const auto pointB = [&](std::size_t k, float v) __attribute__((always_inline)) {
+    if constexpr (kTables) {
+      if (tabled) [[likely]] {
+        pen.drawPixel(first, {static_cast<std::int16_t>((*place.columnPixelX)[k]),
+                              static_cast<std::int16_t>(place.rowSteps->at(v))});
+        first = false;
+        return;
+      }
+    }
     float x = place.columnX[k];
     int xPixel = place.columnPixelX != nullptr ? (*place.columnPixelX)[k] : kNoPixel;
     if (std::isnan(x)) [[unlikely]] {
@@ -123,10 +153,10 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
     pen.draw(first, x, y, xPixel, yPixel);
     first = false;
   };
-  if (divisorsExactB && exactNumerators && provenPass(dxy, dy, dx, rise, found)) [[likely]] {
-    for (unsigned points = found.points; points != 0; points &= points - 1) {
+  if (provenB) [[likely]] {
+    for (unsigned points = found.b.points; points != 0; points &= points - 1) {
       const auto k = static_cast<std::size_t>(std::countr_zero(points));
-      pointB(k, found.t[k]);
+      pointB(k, found.b.t[k]);
     }
   } else {
     for (std::size_t k = 0; k < kScan.size(); ++k) {

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/arithmetic.h"
 #include "base/exact_arithmetic.h"
 #include "base/extended.h"
@@ -149,38 +153,137 @@ struct Quotient {
   }
 };
 
-// The points of one pass, all scan lines at once, where the cell's divisors and the level's
-// numerators are proven exact: at scan position s the divisor d = dxy * s + c (exact, so its
-// single is that of the extended sum) and t = (rise - e * s) / d, rise = level - b. Bit k of
-// `points` is set where scan line k yields a point (d not 0, t within 0 ... 1). False where some
-// quotient with a non-zero divisor is not proven: the pass then goes scan line by scan line,
-// with the extended formulas where they are needed. Without branches on the data, so that the
+// The points of both passes, all scan lines at once, where the level's numerators are proven
+// exact: pass A at scan position s has the divisor d = dxy * s + dx and t = (rise - dy * s) / d,
+// pass B d = dxy * s + dy and t = (rise - dx * s) / d, rise = level - b. Where the pass's
+// divisors are exact (divisorsExact) each d is the single the extended sum gives. Bit k of a
+// pass's `points` is set where scan line k yields a point (d not 0, t within 0 ... 1), and
+// `proven` says every quotient of the pass with a non-zero divisor stores, as a single, what
+// the extended one stores (the test of quotientRoundsToSingleAsExtended). Where it does not,
+// the pass goes scan line by scan line, with the extended formulas where they are needed.
+//
+// The two passes are the two lanes of a pair of doubles (one vector register on x86-64 and
+// arm64; elsewhere the compiler works the lanes one by one): each lane's operations are the
+// IEEE double and single operations of the plain formulas, rounded to nearest, so every lane
+// holds the bits the formulas one by one give. Without branches on the data, so that the
 // divisions overlap and nothing is mispredicted.
 struct ScanResults {
   std::array<float, 5> t;
   unsigned points;
+  bool proven;
 };
 
-inline bool provenPass(float dxy, float c, float e, double rise, ScanResults& results) {
-  bool proven = true;
-  unsigned points = 0;
+struct PassResults {
+  ScanResults a;
+  ScanResults b;
+};
+
+#if defined(__SSE2__)
+// SSE2 (every x86-64): the comparisons' masks combined by bitwise operations and gathered by
+// movemask, which the generic form below does not become.
+inline void provenPasses(float dxy, float dx, float dy, double rise, PassResults& results) {
+  const __m128d c = _mm_set_pd(dy, dx);  // lane 0 pass A, lane 1 pass B
+  const __m128d e = _mm_set_pd(dx, dy);
+  const __m128d xy = _mm_set1_pd(dxy);
+  const __m128d rises = _mm_set1_pd(rise);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d smallest = _mm_set1_pd(0x1p-126);  // the smallest normal single
+  const __m128d largest = _mm_set1_pd(FLT_MAX);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
+  // The 29 double bits below a single's are in the low word of each lane: the midpoint test
+  // compares words, then spreads the low word's answer over its lane.
+  const __m128i below = _mm_set1_epi64x(0x1FFF'FFFF);
+  const __m128i midpoint = _mm_set1_epi64x(0x1000'0000);
+  __m128d refused = zero;
+  unsigned pointsA = 0;
+  unsigned pointsB = 0;
+#pragma GCC unroll 5
   for (std::size_t k = 0; k < kScan.size(); ++k) {
-    const float s = kScan[k];
-    const float d = static_cast<float>(static_cast<double>(dxy) * s + c);
-    const double numerator = rise - static_cast<double>(e) * s;
-    const double q = numerator / d;
-    const float t = static_cast<float>(q);
-    results.t[k] = t;
-    const SingleRounding rounding = singleRoundingOf(q);
-    const bool agrees = rounding.zero | (rounding.inRange & !rounding.midpoint) |
-                        (rounding.midpoint & (q * d == numerator));
-    const bool nonZero = d != 0;
-    proven &= !nonZero | agrees;
-    points |= static_cast<unsigned>(nonZero & (t >= 0) & (t <= 1)) << k;
+    const __m128d scan = _mm_set1_pd(kScan[k]);
+    const __m128d d = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(xy, scan), c)));
+    const __m128d numerator = _mm_sub_pd(rises, _mm_mul_pd(e, scan));
+    const __m128d q = _mm_div_pd(numerator, d);
+    const __m128 t = _mm_cvtpd_ps(q);
+    results.a.t[k] = _mm_cvtss_f32(t);
+    results.b.t[k] = _mm_cvtss_f32(_mm_shuffle_ps(t, t, 1));
+    const __m128d tWide = _mm_cvtps_pd(t);
+    const __m128d size = _mm_and_pd(q, magnitude);
+    const __m128d isZero = _mm_cmpeq_pd(q, zero);
+    const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(size, smallest), _mm_cmple_pd(size, largest));
+    const __m128i words = _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(q), below), midpoint);
+    const __m128d onMidpoint =
+        _mm_and_pd(inRange, _mm_castsi128_pd(_mm_shuffle_epi32(words, 0xA0)));
+    const __m128d exact = _mm_cmpeq_pd(_mm_mul_pd(q, d), numerator);
+    const __m128d agrees = _mm_or_pd(_mm_or_pd(isZero, _mm_andnot_pd(onMidpoint, inRange)),
+                                     _mm_and_pd(onMidpoint, exact));
+    const __m128d nonZero = _mm_cmpneq_pd(d, zero);
+    refused = _mm_or_pd(refused, _mm_andnot_pd(agrees, nonZero));
+    const __m128d inside =
+        _mm_and_pd(nonZero, _mm_and_pd(_mm_cmpge_pd(tWide, zero), _mm_cmple_pd(tWide, one)));
+    const auto lanes = static_cast<unsigned>(_mm_movemask_pd(inside));
+    pointsA |= (lanes & 1u) << k;
+    pointsB |= (lanes >> 1) << k;
   }
-  results.points = points;
-  return proven;
+  const auto refusedLanes = static_cast<unsigned>(_mm_movemask_pd(refused));
+  results.a.points = pointsA;
+  results.b.points = pointsB;
+  results.a.proven = (refusedLanes & 1u) == 0;
+  results.b.proven = (refusedLanes & 2u) == 0;
 }
+#else
+inline void provenPasses(float dxy, float dx, float dy, double rise, PassResults& results) {
+  using Doubles = double __attribute__((vector_size(16)));
+  using Floats = float __attribute__((vector_size(8)));
+  using Bits = std::int64_t __attribute__((vector_size(16)));
+  using Words = std::int32_t __attribute__((vector_size(16)));
+  const Doubles c{static_cast<double>(dx), static_cast<double>(dy)};
+  const Doubles e{static_cast<double>(dy), static_cast<double>(dx)};
+  const Doubles xy{static_cast<double>(dxy), static_cast<double>(dxy)};
+  const Doubles rises{rise, rise};
+  const Doubles zero{0.0, 0.0};
+  const Doubles one{1.0, 1.0};
+  const Doubles smallest{0x1p-126, 0x1p-126};  // the smallest normal single
+  const Doubles largest{FLT_MAX, FLT_MAX};
+  const Bits magnitude{0x7FFF'FFFF'FFFF'FFFF, 0x7FFF'FFFF'FFFF'FFFF};
+  // The 29 double bits below a single's lie in the low word of each lane (little-endian lanes
+  // on every target built for): the midpoint test compares words, then spreads the low word's
+  // answer over its lane.
+  const Words below{0x1FFF'FFFF, 0, 0x1FFF'FFFF, 0};
+  const Words midpoint{0x1000'0000, 0, 0x1000'0000, 0};
+  Bits refused{0, 0};
+  Bits points{0, 0};
+#pragma GCC unroll 5
+  for (std::size_t k = 0; k < kScan.size(); ++k) {
+    const double s = kScan[k];
+    const Doubles scan{s, s};
+    const Doubles d =
+        __builtin_convertvector(__builtin_convertvector(xy * scan + c, Floats), Doubles);
+    const Doubles numerator = rises - e * scan;
+    const Doubles q = numerator / d;
+    const Floats t = __builtin_convertvector(q, Floats);
+    results.a.t[k] = t[0];
+    results.b.t[k] = t[1];
+    const Doubles tWide = __builtin_convertvector(t, Doubles);
+    // singleRoundingOf(q) and the quotient's test, lane by lane.
+    const auto size = reinterpret_cast<Doubles>(reinterpret_cast<Bits>(q) & magnitude);
+    const Bits isZero = q == zero;
+    const Bits inRange = (size >= smallest) & (size <= largest);
+    const Words lowWords = (reinterpret_cast<Words>(q) & below) == midpoint;
+    const auto onMidpoint =
+        inRange & reinterpret_cast<Bits>(__builtin_shufflevector(lowWords, lowWords, 0, 0, 2, 2));
+    const Bits agrees = isZero | (inRange & ~onMidpoint) | (onMidpoint & (q * d == numerator));
+    const Bits nonZero = d != zero;
+    refused |= nonZero & ~agrees;
+    const Bits bit{std::int64_t{1} << k, std::int64_t{1} << k};
+    points |= nonZero & (tWide >= zero) & (tWide <= one) & bit;
+  }
+  results.a.points = static_cast<unsigned>(points[0]);
+  results.b.points = static_cast<unsigned>(points[1]);
+  results.a.proven = refused[0] == 0;
+  results.b.proven = refused[1] == 0;
+}
+#endif
 
 // A world coordinate: scale * t + offset, stored, plus the origin, stored again.
 [[gnu::always_inline]] inline float coordinate(float scale, float t, float offset, float origin,

@@ -58,6 +58,7 @@ struct TrailPen {
   void draw(bool first, float x, float y, int xPixel, int yPixel) {
     trail.add(first, pixelOfPoint(surface, x, y, xPixel, yPixel));
   }
+  [[gnu::always_inline]] void drawPixel(bool first, PenPixel to) { trail.add(first, to); }
 };
 
 // The same points drawn into a private mask as the surface would draw them on its device; the
@@ -74,7 +75,10 @@ struct alignas(128) MaskPen {
   explicit MaskPen(const PlotSurface& s) : surface(s), mask(s.deviceExtent()) {}
 
   void draw(bool first, float x, float y, int xPixel, int yPixel) {
-    const PenPixel to = pixelOfPoint(surface, x, y, xPixel, yPixel);
+    drawPixel(first, pixelOfPoint(surface, x, y, xPixel, yPixel));
+  }
+  // The same for a point whose pixel is known.
+  [[gnu::always_inline]] void drawPixel(bool first, PenPixel to) {
     trail.add(first, to);
     if (first) {
       mask.plotPixel(to.x, to.y);

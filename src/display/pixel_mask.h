@@ -57,11 +57,7 @@ class PixelMask {
       rows_.includeRows(std::min(ay, by), std::max(ay, by) + 1);
       return;
     }
-    LineEnds line{{ax, ay}, {bx, by}};
-    if (!(inside(ax, ay) && inside(bx, by)) && !clipLine(clip_, line)) return;
-    Sink sink{*this};
-    rasteriseLine(line, sink);
-    rows_.includeRows(std::min(line.a.y, line.b.y), std::max(line.a.y, line.b.y) + 1);
+    drawLongLine(ax, ay, bx, by);
   }
 
   // Whether every pixel of the mask in columns xFirst ... xLast and rows yFirst ... yLast (the
@@ -122,6 +118,15 @@ class PixelMask {
       for (int y = yFirst; y <= yLast; ++y) mask.set(x, y);
     }
   };
+
+  // Any other line, out of line: the short ones above are most of a map's.
+  [[gnu::noinline]] void drawLongLine(int ax, int ay, int bx, int by) {
+    LineEnds line{{ax, ay}, {bx, by}};
+    if (!(inside(ax, ay) && inside(bx, by)) && !clipLine(clip_, line)) return;
+    Sink sink{*this};
+    rasteriseLine(line, sink);
+    rows_.includeRows(std::min(line.a.y, line.b.y), std::max(line.a.y, line.b.y) + 1);
+  }
 
   bool inside(int x, int y) const {
     return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
