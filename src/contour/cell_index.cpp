@@ -127,6 +127,7 @@ CellIndex::CellIndex(const Grid& grid, int cellRows, int cellColumns) {
       high[cell] = std::max({z00, z01, z10, z11});
       anyNaN = anyNaN || std::isnan(low[cell]) || std::isnan(high[cell]);
       describeCell(cells_[cell], z00, z01, z10, z11);
+      cells_[cell].top = high[cell];
     }
   }
   const auto sortCells = anyNaN ? stableSortCellsByValue : sortCellsByValue;

@@ -16,6 +16,8 @@ namespace gridlevs {
 // One cell: its base corner and bilinear coefficients as stored.
 struct TracedCell {
   float b, dx, dy, dxy;
+  // The largest corner: no level above it crosses the cell.
+  float top;
   // The smallest and largest exponent among the non-zero b, dx and dy (255 and 0 if none).
   std::uint8_t lowExponent;
   std::uint8_t highExponent;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -82,8 +83,8 @@ struct CellPlaces {
   std::vector<ScanPixels> columnPixelX;
   std::vector<std::optional<PixelSteps>> rowSteps;
   std::vector<std::optional<PixelSteps>> columnSteps;
-  std::vector<bool> rowTabled;
-  std::vector<bool> columnTabled;
+  std::vector<std::uint8_t> rowTabled;
+  std::vector<std::uint8_t> columnTabled;
   std::optional<std::size_t> failingCell;
   int failingFactor = 0;  // the i or j whose offset raises
 
@@ -153,10 +154,10 @@ struct CellPlaces {
       return found.has_value() && std::find(pixels.begin(), pixels.end(), kNoPixel) == pixels.end();
     };
     for (std::size_t i = 0; i < rowSteps.size(); ++i) {
-      rowTabled.push_back(tabled(rowSteps[i], rowPixelY[i]));
+      rowTabled.push_back(tabled(rowSteps[i], rowPixelY[i]) ? 1 : 0);
     }
     for (std::size_t j = 0; j < columnSteps.size(); ++j) {
-      columnTabled.push_back(tabled(columnSteps[j], columnPixelX[j]));
+      columnTabled.push_back(tabled(columnSteps[j], columnPixelX[j]) ? 1 : 0);
     }
   }
 
@@ -169,7 +170,7 @@ struct CellPlaces {
     raiseError(errors::kOverflow);  // not reached: that offset does not fit a single
   }
 
-  CellPlace at(int i, int j) const {
+  [[gnu::always_inline]] CellPlace at(int i, int j) const {
     const bool mapped = !rowPixelY.empty();
     return {layout.scale,
             rowOffsets[i],
@@ -182,7 +183,7 @@ struct CellPlaces {
             mapped ? &columnPixelX[j] : nullptr,
             mapped && columnSteps[j] ? &*columnSteps[j] : nullptr,
             mapped && rowSteps[i] ? &*rowSteps[i] : nullptr,
-            mapped && rowTabled[i] && columnTabled[j]};
+            mapped && (rowTabled[i] & columnTabled[j]) != 0};
   }
 };
 

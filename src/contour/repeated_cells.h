@@ -52,6 +52,11 @@ class RepeatedCells {
   template <typename WorkOut>
   void lookAhead(std::int32_t number, const TracedCell& cell, const CellPlace& place, float level,
                  float levelHigh, float lastWanted, const MaskPen& pen, WorkOut&& workOut) {
+    // A look pays where a repeat can leave out two levels or more: the later level is at
+    // most the cell's top corner (no level above it crosses the cell, so a trail there would
+    // differ), and at least two steps on.
+    const float limit = std::min({levelHigh, lastWanted, cell.top});
+    if (!(limit >= level + 2 * levelStep)) return;
     Repeat& r = cells_[static_cast<std::size_t>(number)];
     if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
     if (r.quiet == kNo) return;
@@ -62,8 +67,7 @@ class RepeatedCells {
     // A later level, and once more a nearer one where that one's trail differs: the levels
     // looked ahead double while they repeat and halve where they do not.
     for (int tries = 0; tries < 2; ++tries) {
-      const float ahead =
-          std::min({level + levelStep * static_cast<float>(r.stride), levelHigh, lastWanted});
+      const float ahead = std::min(level + levelStep * static_cast<float>(r.stride), limit);
       if (!(ahead > level)) return;
       TrailPen probe{pen.surface, {}};
       workOut(ahead, probe);
@@ -75,14 +79,17 @@ class RepeatedCells {
         r.misses = 0;
         return;
       }
-      if (r.stride <= 2) {
+      // The steps actually looked ahead (fewer where the top corner is near).
+      const int looked =
+          std::min(static_cast<int>(r.stride), static_cast<int>((ahead - level) / levelStep));
+      if (looked <= 2) {
         // Where even the next level but one differs, the cell's trail changes at nearly every
         // level: it is left unexamined for a while, the longer the more often that happens.
         r.misses = static_cast<std::uint8_t>(std::min(r.misses + 1, 5));
         r.rest = static_cast<std::uint8_t>((1 << r.misses) - 1);
         return;
       }
-      r.stride = static_cast<std::uint8_t>(r.stride / 2);
+      r.stride = static_cast<std::uint8_t>(looked / 2);
     }
   }
 
