@@ -80,6 +80,10 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
     pen.drawPixel(true, PenPixel{});
   };
   const bool tabled = kTables && place.tabled;
+  // Pens that keep a trail keep which scan lines gave points and which lie below 0 too.
+  constexpr bool kTrails = requires {
+    pen.trail.pass(0, 0u, 0u);
+  };
 
   // Horizontal scan lines: where along v = const the interpolant meets the level.
   bool first = true;
@@ -110,20 +114,26 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
     first = false;
   };
   if (provenA) [[likely]] {
+    if constexpr (kTrails) pen.trail.pass(0, found.a.points, found.a.below);
     for (unsigned points = found.a.points; points != 0; points &= points - 1) {
       const auto k = static_cast<std::size_t>(std::countr_zero(points));
       pointA(k, found.a.t[k]);
     }
   } else {
+    unsigned points = 0;
+    unsigned below = 0;
     for (std::size_t k = 0; k < kScan.size(); ++k) {
       const float v = kScan[k];
       const float d = divisorsExactA ? static_cast<float>(static_cast<double>(dxy) * v + dx)
                                      : store(ProductSum{dxy, v, dx});
       if (d == 0) continue;
       const float u = store(Quotient{level, b, dy, v, d, rise, exactNumerators});
+      below |= static_cast<unsigned>(u < 0) << k;
       if (u < 0 || u > 1) continue;
+      points |= 1u << k;
       pointA(k, u);
     }
+    if constexpr (kTrails) pen.trail.pass(0, points, below);
   }
 
   // Vertical scan lines.
@@ -154,20 +164,26 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
     first = false;
   };
   if (provenB) [[likely]] {
+    if constexpr (kTrails) pen.trail.pass(1, found.b.points, found.b.below);
     for (unsigned points = found.b.points; points != 0; points &= points - 1) {
       const auto k = static_cast<std::size_t>(std::countr_zero(points));
       pointB(k, found.b.t[k]);
     }
   } else {
+    unsigned points = 0;
+    unsigned below = 0;
     for (std::size_t k = 0; k < kScan.size(); ++k) {
       const float u = kScan[k];
       const float d = divisorsExactB ? static_cast<float>(static_cast<double>(dxy) * u + dy)
                                      : store(ProductSum{dxy, u, dy});
       if (d == 0) continue;
       const float v = store(Quotient{level, b, dx, u, d, rise, exactNumerators});
+      below |= static_cast<unsigned>(v < 0) << k;
       if (v < 0 || v > 1) continue;
+      points |= 1u << k;
       pointB(k, v);
     }
+    if constexpr (kTrails) pen.trail.pass(1, points, below);
   }
 }
 
@@ -205,6 +221,7 @@ void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
         if (repeated.repeats(number, level, pen)) return;
         pen.trail.size = 0;
         pen.trail.starts = 0;
+        pen.trail.lines = 0;
       }
       const int i = number / cellColumns;
       const int j = number % cellColumns;

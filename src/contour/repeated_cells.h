@@ -1,7 +1,10 @@
 // Crossings that repeat pixel for pixel: a cell traced at level L and worked out (not drawn)
-// at a later level L' with the same trail (the same pixels in the same order, the same passes)
+// at a later level L' with the same trail (the same pixels in the same order, the same passes,
+// and every scan line on the same side: a point at both, below 0 at both, or above 1 at both)
 // draws that trail at every level between, so those crossings are left out and only move the
-// pen to the trail's last pixel.
+// pen to the trail's last pixel. The sides are needed: a scan line whose t falls from above 1
+// at L to below 0 at L' (a nearly flat one in a steep cell) has no point at either level but
+// one at a level between, at a pixel neither trail has.
 //
 // Why. Along scan line k of a pass the divisor d does not depend on the level, and the point
 // is t = ((L - b) - e * s) / d, each step rounded in extended precision (the double forms give

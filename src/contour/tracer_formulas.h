@@ -157,10 +157,11 @@ struct Quotient {
 // exact: pass A at scan position s has the divisor d = dxy * s + dx and t = (rise - dy * s) / d,
 // pass B d = dxy * s + dy and t = (rise - dx * s) / d, rise = level - b. Where the pass's
 // divisors are exact (divisorsExact) each d is the single the extended sum gives. Bit k of a
-// pass's `points` is set where scan line k yields a point (d not 0, t within 0 ... 1), and
-// `proven` says every quotient of the pass with a non-zero divisor stores, as a single, what
-// the extended one stores (the test of quotientRoundsToSingleAsExtended). Where it does not,
-// the pass goes scan line by scan line, with the extended formulas where they are needed.
+// pass's `points` is set where scan line k yields a point (d not 0, t within 0 ... 1), bit k of
+// `below` where it yields none because t is below 0 (d not 0), and `proven` says every quotient of
+// the pass with a non-zero divisor stores, as a single, what the extended one stores (the test of
+// quotientRoundsToSingleAsExtended). Where it does not, the pass goes scan line by scan line, with
+// the extended formulas where they are needed.
 //
 // The two passes are the two lanes of a pair of doubles (one vector register on x86-64 and
 // arm64; elsewhere the compiler works the lanes one by one): each lane's operations are the
@@ -170,6 +171,7 @@ struct Quotient {
 struct ScanResults {
   std::array<float, 5> t;
   unsigned points;
+  unsigned below;
   bool proven;
 };
 
@@ -198,6 +200,8 @@ inline void provenPasses(float dxy, float dx, float dy, double rise, PassResults
   __m128d refused = zero;
   unsigned pointsA = 0;
   unsigned pointsB = 0;
+  unsigned belowA = 0;
+  unsigned belowB = 0;
 #pragma GCC unroll 5
   for (std::size_t k = 0; k < kScan.size(); ++k) {
     const __m128d scan = _mm_set1_pd(kScan[k]);
@@ -224,10 +228,16 @@ inline void provenPasses(float dxy, float dx, float dy, double rise, PassResults
     const auto lanes = static_cast<unsigned>(_mm_movemask_pd(inside));
     pointsA |= (lanes & 1u) << k;
     pointsB |= (lanes >> 1) << k;
+    const auto under =
+        static_cast<unsigned>(_mm_movemask_pd(_mm_and_pd(nonZero, _mm_cmplt_pd(tWide, zero))));
+    belowA |= (under & 1u) << k;
+    belowB |= (under >> 1) << k;
   }
   const auto refusedLanes = static_cast<unsigned>(_mm_movemask_pd(refused));
   results.a.points = pointsA;
   results.b.points = pointsB;
+  results.a.below = belowA;
+  results.b.below = belowB;
   results.a.proven = (refusedLanes & 1u) == 0;
   results.b.proven = (refusedLanes & 2u) == 0;
 }
@@ -249,10 +259,11 @@ inline void provenPasses(float dxy, float dx, float dy, double rise, PassResults
   // The 29 double bits below a single's lie in the low word of each lane (little-endian lanes
   // on every target built for): the midpoint test compares words, then spreads the low word's
   // answer over its lane.
-  const Words below{0x1FFF'FFFF, 0, 0x1FFF'FFFF, 0};
+  const Words lowBits{0x1FFF'FFFF, 0, 0x1FFF'FFFF, 0};
   const Words midpoint{0x1000'0000, 0, 0x1000'0000, 0};
   Bits refused{0, 0};
   Bits points{0, 0};
+  Bits below{0, 0};
 #pragma GCC unroll 5
   for (std::size_t k = 0; k < kScan.size(); ++k) {
     const double s = kScan[k];
@@ -269,7 +280,7 @@ inline void provenPasses(float dxy, float dx, float dy, double rise, PassResults
     const auto size = reinterpret_cast<Doubles>(reinterpret_cast<Bits>(q) & magnitude);
     const Bits isZero = q == zero;
     const Bits inRange = (size >= smallest) & (size <= largest);
-    const Words lowWords = (reinterpret_cast<Words>(q) & below) == midpoint;
+    const Words lowWords = (reinterpret_cast<Words>(q) & lowBits) == midpoint;
     const auto onMidpoint =
         inRange & reinterpret_cast<Bits>(__builtin_shufflevector(lowWords, lowWords, 0, 0, 2, 2));
     const Bits agrees = isZero | (inRange & ~onMidpoint) | (onMidpoint & (q * d == numerator));
@@ -277,9 +288,12 @@ inline void provenPasses(float dxy, float dx, float dy, double rise, PassResults
     refused |= nonZero & ~agrees;
     const Bits bit{std::int64_t{1} << k, std::int64_t{1} << k};
     points |= nonZero & (tWide >= zero) & (tWide <= one) & bit;
+    below |= nonZero & (tWide < zero) & bit;
   }
   results.a.points = static_cast<unsigned>(points[0]);
   results.b.points = static_cast<unsigned>(points[1]);
+  results.a.below = static_cast<unsigned>(below[0]);
+  results.b.below = static_cast<unsigned>(below[1]);
   results.a.proven = refused[0] == 0;
   results.b.proven = refused[1] == 0;
 }

@@ -27,18 +27,25 @@ struct SurfacePen {
   }
 };
 
-// The pixels a crossing's points went to, in order, and which of them start a pass.
+// The pixels a crossing's points went to, in order, and which of them start a pass; and which
+// scan lines gave those points and which of the others have t below 0 (repeated_cells.h needs
+// every scan line on the same side at two levels, not only the same pixels).
 struct Trail {
   std::array<PenPixel, 2 * kScan.size()> pixels;
   std::uint32_t starts = 0;
   std::uint32_t size = 0;
+  std::uint32_t lines = 0;  // pass A's points, B's points, A's below, B's below: 5 bits each
+
+  void pass(int which, unsigned points, unsigned below) {
+    lines |= (points << (5 * which)) | (below << (10 + 5 * which));
+  }
 
   void add(bool first, PenPixel pixel) {
     starts |= static_cast<std::uint32_t>(first) << size;
     pixels[size++] = pixel;
   }
   friend bool operator==(const Trail& a, const Trail& b) {
-    if (a.size != b.size || a.starts != b.starts) return false;
+    if (a.size != b.size || a.starts != b.starts || a.lines != b.lines) return false;
     for (std::uint32_t k = 0; k < a.size; ++k) {
       if (!(a.pixels[k] == b.pixels[k])) return false;
     }

@@ -458,6 +458,32 @@ TEST(ContourTracerReferenceTest, DenseMapsLeaveThePictureAndPenOfTheCallsInOrder
             expected);
 }
 
+// A repeat needs every scan line on the same side at both levels, not only the same pixels. In
+// this cell the middle scan line of each pass is nearly flat: its point leaves the cell within
+// one level step (below 0 at level 1, at three quarters at 3, above 1 at 5) while the other
+// lines keep their pixels for many levels, so level 1 and the levels looked ahead from it have
+// the same pixels, and level 3 alone draws the point and the two lines to it.
+TEST(ContourTracerReferenceTest, ANearlyFlatScanLineIsNoRepeat) {
+  constexpr int kSide = 40;
+  Grid grid({kSide, kSide, 599, 1, 0, 0}, kSide - 1, kSide - 1);
+  for (int i = 0; i < kSide; ++i) {
+    for (int j = 0; j < kSide; ++j) grid.setValue(i, j, -2497);
+  }
+  grid.setValue(20, 21, 2503);
+  grid.setValue(21, 20, 2502.25f);
+  grid.setValue(21, 21, -2496.75f);
+  const ContourTracer tracer(grid);
+  const PlotLayout layout = computeLayout(kSide, kSide);
+  const Picture expected =
+      drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
+  for (const int threads : {1, 3}) {
+    const ThreadsForTest setting(threads, 0);
+    EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
+              expected)
+        << threads << " threads";
+  }
+}
+
 // The poll between levels can stop the tracing, on one thread or several.
 TEST(ContourTracerReferenceTest, APollThatRaisesStopsTheTracing) {
   Grid grid({12, 12, 99, 1, 0, 0}, 11, 11);

@@ -42,6 +42,7 @@ TEST(TracerFormulasTest, BothPassesAtOnceGiveTheBitsOfEachScanLine) {
       bool allExact = divisorsExact(dxy, pass.c);
       bool agrees = true;
       unsigned points = 0;
+      unsigned below = 0;
       for (std::size_t k = 0; k < kScan.size(); ++k) {
         const float s = kScan[k];
         const auto d = static_cast<float>(static_cast<double>(dxy) * s + pass.c);
@@ -53,6 +54,7 @@ TEST(TracerFormulasTest, BothPassesAtOnceGiveTheBitsOfEachScanLine) {
         agrees &= quotientRoundsToSingleAsExtended(numerator, d, q);
         const auto t = static_cast<float>(q);
         if (t >= 0 && t <= 1) points |= 1u << k;
+        if (t < 0) below |= 1u << k;
         if (pass.results.proven && allExact) {
           const auto extended =
               static_cast<float>(Quotient{level, 0, pass.e, s, d, 0, false}.extended());
@@ -64,6 +66,7 @@ TEST(TracerFormulasTest, BothPassesAtOnceGiveTheBitsOfEachScanLine) {
       }
       EXPECT_EQ(pass.results.proven, agrees) << dxy << " " << dx << " " << dy << " " << level;
       EXPECT_EQ(pass.results.points, points) << dxy << " " << dx << " " << dy << " " << level;
+      EXPECT_EQ(pass.results.below, below) << dxy << " " << dx << " " << dy << " " << level;
       provenChecked += pass.results.proven && allExact;
     }
   }
