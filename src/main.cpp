@@ -178,13 +178,13 @@ int runConvertCommand(const CommandLine& line) {
   if (rasterModuleBuilt()) {
     host.readRaster = [](const std::string& path, const ProgressReport& progress) {
       RasterCollector collector(progress);
-      const RasterReceiver receiver{
-          [&](std::size_t rows, std::size_t cols, const char* format) {
-            return collector.begin(rows, cols, format);
-          },
-          [&](std::size_t row, std::size_t firstCol, std::size_t count, const double* values) {
-            collector.add(row, firstCol, count, values);
-          }};
+      const auto threads = static_cast<unsigned>(workThreadsFromEnvironment());
+      const RasterReceiver receiver{[&](const RasterShape& shape) {
+                                      const GridSize size = collector.begin(
+                                          shape.rows, shape.cols, shape.format, shape.noData);
+                                      return RasterPlan{size.rows, size.cols, threads};
+                                    },
+                                    [&](const RasterRows& rows) { collector.addRows(rows); }};
       readRasterThroughModule(path, receiver);
       return collector.result();
     };

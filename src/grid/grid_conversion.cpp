@@ -40,13 +40,23 @@ GridSize reducedSize(std::size_t rows, std::size_t cols, std::size_t limit) {
   return best;
 }
 
-std::size_t RasterCollector::begin(std::size_t rows, std::size_t cols, std::string format) {
+GridSize RasterCollector::begin(std::size_t rows, std::size_t cols, std::string format,
+                                double noData) {
   const GridSize size = reducedSize(rows, cols);
   averager_.emplace(rows, cols, size);
   format_ = std::move(format);
   rows_ = rows;
-  cols_ = cols;
-  return size.cols;
+  noData_ = noData;
+  return size;
+}
+
+void RasterCollector::addRows(const RasterRows& rows) {
+  averager_->addRows(rows, noData_);
+  rowsRead_ += rows.rows;
+  if (!progress_) return;
+  // The count read under the lock is the highest yet: the report never goes back.
+  const std::unique_lock lock(reporting_, std::try_to_lock);
+  if (lock.owns_lock()) progress_(rowsRead_.load(), rows_);
 }
 
 SourceGrid RasterCollector::result() const {

@@ -4,7 +4,9 @@
 // missing values made a value below the lowest level, so that the data's edge is outlined.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,13 +62,12 @@ SourceGrid reduceGrid(const SourceGrid& grid, GridSize size);
 class RasterCollector {
  public:
   explicit RasterCollector(ProgressReport progress) : progress_(std::move(progress)) {}
-  // The raster's size and format, once; returns the number of columns it is reduced to.
-  std::size_t begin(std::size_t rows, std::size_t cols, std::string format);
-  // `count` values of `row` from `firstCol` on (see BlockAverager::add).
-  void add(std::size_t row, std::size_t firstCol, std::size_t count, const double* values) {
-    averager_->add(row, firstCol, values, count);
-    if (progress_ && firstCol + count == cols_) progress_(row + 1, rows_);
-  }
+  // The raster's size and format, once, and the value that marks a missing one (NaN: none but
+  // NaN); returns the size it is reduced to.
+  GridSize begin(std::size_t rows, std::size_t cols, std::string format, double noData);
+  // Rows as they were read (see BlockAverager::addRows), from several threads at once where
+  // they fall in different rows of the reduced grid.
+  void addRows(const RasterRows& rows);
   // Throws ConversionError when no raster was begun or it holds an infinite value.
   SourceGrid result() const;
 
@@ -75,7 +76,9 @@ class RasterCollector {
   std::optional<BlockAverager> averager_;
   std::string format_;
   std::size_t rows_ = 0;
-  std::size_t cols_ = 0;
+  double noData_ = 0;
+  std::atomic<std::size_t> rowsRead_{0};
+  std::mutex reporting_;  // the progress is reported by one thread at a time
 };
 
 struct GridFile {

@@ -1,6 +1,6 @@
-// What to say when GDAL opens no raster: a variable that is not in the file (with the ones it
-// has), or a file of several variables (with how to name one); and the one kind of dataset that
-// is refused although GDAL opens it.
+// What to say when GDAL opens no raster or cannot read one: its last message, a variable that is
+// not in the file (with the ones it has), or a file of several variables (with how to name one);
+// and the one kind of dataset that is refused although GDAL opens it.
 #pragma once
 
 #include <gdal.h>
@@ -8,6 +8,10 @@
 #include <string>
 
 namespace gridlevs {
+
+// GDAL's last message in this thread, with a leading "PATH: " taken off (the program names the
+// file itself); `otherwise` when there is none.
+std::string lastError(const std::string& path, const char* otherwise);
 
 // For a name such as NETCDF:vol.nc:nosuch whose file opens but whose variable does not: "no
 // variable 'nosuch' in vol.nc (it has: temp, pres)". Empty when the name is not of that form

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -40,29 +41,33 @@ namespace {
 
 struct Passing {
   const RasterReceiver& receiver;
+  std::mutex catching;  // the module's threads call at once
   std::exception_ptr thrown;
+
+  void caught() {
+    const std::lock_guard lock(catching);
+    if (!thrown) thrown = std::current_exception();
+  }
 };
 
-int beginRaster(void* context, std::size_t rows, std::size_t cols, const char* format,
-                std::size_t* reducedCols) {
+int beginRaster(void* context, const RasterShape* shape, RasterPlan* plan) {
   auto* passing = static_cast<Passing*>(context);
   try {
-    *reducedCols = passing->receiver.begin(rows, cols, format);
+    *plan = passing->receiver.begin(*shape);
     return 0;
   } catch (...) {
-    passing->thrown = std::current_exception();
+    passing->caught();
     return 1;
   }
 }
 
-int rasterValues(void* context, std::size_t row, std::size_t firstCol, std::size_t count,
-                 const double* values) {
+int rasterValues(void* context, const RasterRows* rows) {
   auto* passing = static_cast<Passing*>(context);
   try {
-    passing->receiver.values(row, firstCol, count, values);
+    passing->receiver.values(*rows);
     return 0;
   } catch (...) {
-    passing->thrown = std::current_exception();
+    passing->caught();
     return 1;
   }
 }
@@ -71,7 +76,7 @@ int rasterValues(void* context, std::size_t row, std::size_t firstCol, std::size
 
 void readRasterThroughModule(const std::string& path, const RasterReceiver& receiver) {
   const RasterModule& module = loadModule();
-  Passing passing{receiver, nullptr};
+  Passing passing{receiver, {}, nullptr};
   const RasterSink sink{&passing, &beginRaster, &rasterValues};
   char reason[kRasterFailureSize] = {};
   // Nothing is thrown across the module's C interface: its failure comes back as text.

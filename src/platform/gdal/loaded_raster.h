@@ -15,12 +15,10 @@ namespace gridlevs {
 bool rasterModuleBuilt();
 
 // Where the values go (see RasterSink); either may throw, which ends the reading and is thrown
-// on from readRasterThroughModule.
+// on from readRasterThroughModule. `values` is called from several threads at once.
 struct RasterReceiver {
-  // rows, cols, the format's name -> the number of columns the raster is reduced to
-  std::function<std::size_t(std::size_t, std::size_t, const char*)> begin;
-  // row, first column, count, values
-  std::function<void(std::size_t, std::size_t, std::size_t, const double*)> values;
+  std::function<RasterPlan(const RasterShape&)> begin;
+  std::function<void(const RasterRows&)> values;
 };
 
 // Reads the first band of `path` through the module into `receiver`; throws HostError when the

@@ -6,31 +6,44 @@
 
 #include <cstddef>
 
+#include "base/raster_rows.h"
+
 namespace gridlevs {
 
-inline constexpr int kRasterModuleVersion = 3;
+inline constexpr int kRasterModuleVersion = 4;
 inline constexpr char kRasterModuleFile[] = "gridlevs-gdal.so";
 inline constexpr char kRasterModuleEntry[] = "gridlevsRasterModule";
 
 inline constexpr std::size_t kRasterFailureSize = 1024;
 
+// What the module tells of the raster before any value.
+struct RasterShape {
+  std::size_t rows = 0;
+  std::size_t cols = 0;
+  const char* format = nullptr;  // the driver's long name
+  double noData = 0;             // the value that marks a missing one; NaN: none but NaN
+};
+
+// What the program answers: the size it reduces to, and how many threads the module may read
+// with (each then reads the source rows of whole rows of the reduced grid).
+struct RasterPlan {
+  std::size_t reducedRows = 1;
+  std::size_t reducedCols = 1;
+  unsigned threads = 1;
+};
+
 // Where the module hands the first band of a raster, in plain C terms: GDAL brings the shared
 // C++ runtime into the process, the program has its own copy linked in, so nothing thrown may
-// cross. Values come a window at a time, so that a raster far larger than memory can still be
-// reduced.
+// cross. Values come as GDAL's blocks hold them, a few rows of blocks at a time, so that a
+// raster far larger than memory can still be reduced.
 struct RasterSink {
   void* context = nullptr;
-  // The raster's size and the driver's long name, once, before any value. The program answers
-  // with the number of columns it reduces to, so that windows narrower than the raster can be
-  // cut at the edges of its blocks: values of one block then come row by row, each row from
-  // west to east. Nonzero: stop (the program knows why).
-  int (*begin)(void* context, std::size_t rows, std::size_t cols, const char* format,
-               std::size_t* reducedCols) = nullptr;
-  // `count` values of row `row` (from the top, north, row) from column `firstCol` on, in double
-  // precision, NaN where the band has no data. Rows of a window come from the top down, the
-  // windows of a row from west to east. Nonzero: stop.
-  int (*values)(void* context, std::size_t row, std::size_t firstCol, std::size_t count,
-                const double* values) = nullptr;
+  // Once, before any value. Nonzero: stop (the program knows why).
+  int (*begin)(void* context, const RasterShape* shape, RasterPlan* plan) = nullptr;
+  // Rows of the band as read (see RasterRows), in the band's own type, rows numbered from the
+  // north. A thread's calls come from the north down; calls from several threads at once hold
+  // rows of different reduced rows. Nonzero: stop.
+  int (*values)(void* context, const RasterRows* rows) = nullptr;
 };
 
 struct RasterModule {

@@ -1,5 +1,6 @@
 #include "platform/gdal/gdal_names.h"
 
+#include <cpl_error.h>
 #include <cpl_string.h>
 
 #include <string>
@@ -55,6 +56,16 @@ bool splitName(const std::string& path, std::string& driver, std::string& file,
 }
 
 }  // namespace
+
+std::string lastError(const std::string& path, const char* otherwise) {
+  const char* reason = CPLGetLastErrorMsg();
+  std::string text = reason != nullptr && *reason != '\0' ? reason : otherwise;
+  if (text.starts_with(path + ": ")) text.erase(0, path.size() + 2);
+  if (text.find("not recognized as a supported file format") != std::string::npos) {
+    return "neither a text grid nor a raster GDAL reads";
+  }
+  return text;
+}
 
 std::string missingVariable(const std::string& path) {
   std::string driver, file, variable;
