@@ -1,9 +1,12 @@
 #include "grid/float_text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <version>
 
 #include <fast_float/fast_float.h>
 
@@ -19,7 +22,14 @@ struct Decimal {
 // `value` (finite, not zero, positive) to `significant` digits, correctly rounded.
 Decimal rounded(float value, int significant) {
   char text[48];
+#if defined(__cpp_lib_to_chars)
+  // As printf writes it ("%.*e"), without the parsing of a format.
+  *std::to_chars(text, text + sizeof text - 1, static_cast<double>(value),
+                 std::chars_format::scientific, significant - 1)
+       .ptr = '\0';
+#else
   std::snprintf(text, sizeof text, "%.*e", significant - 1, static_cast<double>(value));
+#endif
   Decimal decimal;
   const char* c = text;
   for (; *c != 'e'; ++c) {
@@ -62,10 +72,12 @@ std::string scientific(const Decimal& decimal) {
     text += '.';
     text.append(decimal.digits, 1);
   }
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "e%c%02d", decimal.exponent < 0 ? '-' : '+',
-                std::abs(decimal.exponent));
-  return text + exponent;
+  // e+05, e-12, e+123: at least two digits.
+  text += decimal.exponent < 0 ? "e-" : "e+";
+  const int exponent = std::abs(decimal.exponent);
+  if (exponent < 10) text += '0';
+  text += std::to_string(exponent);
+  return text;
 }
 
 // Written plainly; where the digits end before the point, the whole number itself (as long as
@@ -90,6 +102,23 @@ float readBack(const Decimal& decimal) {
   return value;
 }
 
+// The fewest significant digits of a decimal that reads back as `value` (finite, positive):
+// where the standard library writes singles, its shortest text in scientific style has them
+// (its length grows with the digits alone: a single's exponent always has two), so that the
+// search below can begin there and finds what it finds from 1; elsewhere 1.
+int fewestDigits(float value) {
+#if defined(__cpp_lib_to_chars)
+  char text[64];
+  const char* const end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* c = text; c != end && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9' ? 1 : 0;
+  return std::clamp(digits, 1, 9);
+#else
+  return 1;
+#endif
+}
+
 }  // namespace
 
 std::string shortestText(float value) {
@@ -103,7 +132,7 @@ std::string shortestText(float value) {
   // enough (nine digits always are). Where the value's interval is lopsided (at a power of two)
   // a neighbour of it, on the wide side, may read back at a length where it does not; no other
   // decimal of that length is nearer the value then.
-  for (int significant = 1; significant <= 9; ++significant) {
+  for (int significant = fewestDigits(magnitude); significant <= 9; ++significant) {
     const Decimal nearest = rounded(magnitude, significant);
     std::optional<Decimal> best;
     if (readBack(nearest) == magnitude) best = nearest;
