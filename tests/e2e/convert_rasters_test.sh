@@ -39,6 +39,25 @@ gdal_translate -q -a_ullr 100 200 140 230 small.asc south.tif || exit 1
 dump=$("$GRIDLEVS" --convert=south.tif - 2>/dev/null | "$GRIDLEVS" --dump=-)
 [ "$dump" = $'3 4 12.5 1 1 0\n9 10 11 12.5\n5 -1 7 8\n1 2 3 4' ] || fail "south-first raster dumps as '$dump'"
 
+# A raster large enough for several threads, in compressed tiles of 16-bit whole numbers stored
+# south first, with a hole of no data: the same grid file as its ESRI grid (north row first),
+# which the text reader averages a value at a time, whatever the number of threads.
+python3 - <<'PY' || exit 1
+rows, cols = 2000, 2100
+lines = [" ".join("-9999" if (c - 700) ** 2 + (r - 900) ** 2 < 40000 else
+                  str((r * 7 + c * 13) % 20011 - 10000) for c in range(cols)) for r in range(rows)]
+head = f"ncols {cols}\nnrows {rows}\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -9999\n"
+open("tiles.asc", "w").write(head + "\n".join(lines) + "\n")
+open("north.asc", "w").write(head + "\n".join(reversed(lines)) + "\n")
+PY
+gdal_translate -q -ot Int16 -co TILED=YES -co COMPRESS=DEFLATE -a_ullr 0 0 2100 2000 tiles.asc \
+  tiles.tif || exit 1
+"$GRIDLEVS" --convert=north.asc NORTH.CSV 2>/dev/null || fail "north.asc"
+for threads in 1 4; do
+  GRIDLEVS_THREADS=$threads "$GRIDLEVS" --convert=tiles.tif TILES.CSV 2>err || fail "tiles.tif: $(cat err)"
+  cmp -s TILES.CSV NORTH.CSV || fail "tiles.tif with $threads threads differs from its ESRI grid"
+done
+
 # Values in double precision; sparse rasters refused in bounded memory or read window by window;
 # raw VRT bands refused; XYZ points laid out; NetCDF variables named.
 expect_line() {  # NAME STATUS LINE COMMAND...

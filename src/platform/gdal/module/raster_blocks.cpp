@@ -25,7 +25,7 @@ constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 constexpr std::size_t kThreadsBytes = std::size_t{32} << 20;
 // The most threads, and the least values for each.
 constexpr unsigned kMostThreads = 8;
-constexpr std::size_t kLeastThreadValues = std::size_t{2} << 20;
+constexpr std::size_t kLeastThreadValues = std::size_t{1} << 20;
 
 // The band's type where its blocks are taken as they are; false for the rest (64-bit whole
 // numbers, complex numbers), which GDAL gives in double precision.
