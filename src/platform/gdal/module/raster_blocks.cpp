@@ -3,6 +3,7 @@
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal_version.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@ constexpr std::size_t kThreadsBytes = std::size_t{32} << 20;
 // The most threads, and the least values for each.
 constexpr unsigned kMostThreads = 8;
 constexpr std::size_t kLeastThreadValues = std::size_t{1} << 20;
+constexpr std::size_t kThreadAddressSpace = std::size_t{128} << 20;
 
 // The band's type where its blocks are taken as they are; false for the rest (64-bit whole
 // numbers, complex numbers), which GDAL gives in double precision.
@@ -83,6 +85,21 @@ class ShareReader {
               std::atomic<bool>& stop)
       : s_(source), l_(layout), sink_(sink), stop_(stop) {}
 
+  // Takes the memory the reading needs (throws std::bad_alloc), before any value is handed over.
+  void reserve() {
+    std::size_t values = 0;
+    if (l_.own) {
+      values = (l_.chunkRows * l_.across * l_.blockCols * l_.valueBytes + 7) / 8;
+    } else {
+      for (std::size_t e = 0; e + 1 < l_.edges.size(); ++e) {
+        const std::size_t width = l_.edges[e + 1] - l_.edges[e];
+        values = std::max(values, width * windowHeight(width));
+      }
+    }
+    buffer_.resize(values);
+    pieces_.reserve(l_.own ? l_.across : 1);
+  }
+
   // The failure, or empty; `stopped` when the sink stopped.
   std::string read(GDALRasterBandH band, Share share, bool& stopped) {
     const std::size_t fileFirst = s_.southFirst ? s_.rows - share.last : share.first;
@@ -113,7 +130,6 @@ class ShareReader {
                          bool& stopped) {
     const std::size_t perChunk = l_.chunkRows / l_.blockRows;
     const std::size_t blockBytes = l_.blockCols * l_.blockRows * l_.valueBytes;
-    buffer_.resize((perChunk * l_.across * blockBytes + 7) / 8);
     auto* const bytes = reinterpret_cast<unsigned char*>(buffer_.data());
     pieces_.assign(l_.across, {});
     for (std::size_t c = 0; c < l_.across; ++c) {
@@ -156,8 +172,7 @@ class ShareReader {
       const std::size_t width = l_.edges[e + 1] - firstCol;
       pieces_[0].firstCol = firstCol;
       pieces_[0].count = width;
-      const std::size_t height = std::clamp<std::size_t>(kChunkBytes / 8 / width, 1, l_.chunkRows);
-      buffer_.resize(std::max(buffer_.size(), width * height));
+      const std::size_t height = windowHeight(width);
       for (std::size_t done = 0; done < fileLast - fileFirst; done += height) {
         if (stop_) return {};
         const std::size_t h = std::min(height, fileLast - fileFirst - done);
@@ -175,6 +190,10 @@ class ShareReader {
       }
     }
     return {};
+  }
+
+  std::size_t windowHeight(std::size_t width) const {
+    return std::clamp<std::size_t>(kChunkBytes / 8 / width, 1, l_.chunkRows);
   }
 
   const BandSource& s_;
@@ -242,6 +261,15 @@ std::string readBlocks(const BandSource& source, const RasterPlan& plan, const R
   // reduced grid (a row of blocks across two shares is read by both).
   const std::size_t chunkBytes = l.own ? l.chunkRows / l.blockRows * rowOfBlocks : kChunkBytes;
   std::size_t threads = source.threaded ? std::clamp(plan.threads, 1U, kMostThreads) : 1;
+  // Under a limit of address space or data, as many as fit in half of it (each takes a stack,
+  // an arena of malloc's and its buffers).
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      threads = std::min<std::size_t>(
+          threads, std::max<rlim_t>(limit.rlim_cur / 2 / kThreadAddressSpace, 1));
+    }
+  }
   threads = std::min({threads, plan.reducedRows,
                       std::max<std::size_t>(source.rows * source.cols / kLeastThreadValues, 1),
                       std::max<std::size_t>(kThreadsBytes / chunkBytes, 1)});
@@ -260,10 +288,17 @@ std::string readBlocks(const BandSource& source, const RasterPlan& plan, const R
   std::atomic<bool> stop{false};
   std::vector<std::string> failures(threads);
   std::vector<char> done(threads, 0), sinkStopped(threads, 0);
-  const auto readShare = [&](GDALRasterBandH band, std::size_t t) {
+  // A further thread that finds no memory for its reading leaves its share to the first.
+  const auto readShare = [&](GDALRasterBandH band, std::size_t t, bool further) {
     bool halted = false;
     try {
       ShareReader reader(source, l, sink, stop);
+      try {
+        reader.reserve();
+      } catch (const std::bad_alloc&) {
+        if (further) return;
+        throw;
+      }
       failures[t] = reader.read(band, shares[t], halted);
     } catch (const std::bad_alloc&) {
       failures[t] = "not enough memory";
@@ -283,7 +318,7 @@ std::string readBlocks(const BandSource& source, const RasterPlan& plan, const R
                                       nullptr, nullptr, nullptr);
         if (own == nullptr) return;  // the first thread reads this share
         if (GDALGetRasterCount(own) >= 1 && sameBand(GDALGetRasterBand(own, 1), source.band)) {
-          readShare(GDALGetRasterBand(own, 1), t);
+          readShare(GDALGetRasterBand(own, 1), t, true);
         }
         GDALClose(own);
       });
@@ -291,10 +326,10 @@ std::string readBlocks(const BandSource& source, const RasterPlan& plan, const R
       break;  // no more threads: the first reads the rest
     }
   }
-  readShare(source.band, 0);
+  readShare(source.band, 0, false);
   for (std::thread& worker : workers) worker.join();
   for (std::size_t t = 1; t < threads; ++t) {
-    if (!done[t] && !stop) readShare(source.band, t);
+    if (!done[t] && !stop) readShare(source.band, t, false);
   }
   for (std::size_t t = 0; t < threads; ++t) {
     if (!failures[t].empty()) return failures[t];
