@@ -102,6 +102,7 @@ class ShareReader {
 
   // The failure, or empty; `stopped` when the sink stopped.
   std::string read(GDALRasterBandH band, Share share, bool& stopped) {
+    if (share.first >= share.last) return {};
     const std::size_t fileFirst = s_.southFirst ? s_.rows - share.last : share.first;
     const std::size_t fileLast = s_.southFirst ? s_.rows - share.first : share.last;
     return l_.own ? readBlocks(band, fileFirst, fileLast, stopped)
@@ -109,7 +110,7 @@ class ShareReader {
   }
 
  private:
-  // Hands file rows [top, bottom) over, the northern one first; `at(fileRow)` is where that
+  // Hands file rows [top, bottom) over, the northern one first; `at(fileRow, p)` is where that
   // row's piece p lies.
   template <typename Where>
   bool hand(std::size_t top, std::size_t bottom, std::size_t rowBytes, Where at) {
