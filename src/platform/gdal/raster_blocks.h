@@ -12,8 +12,20 @@
 
 namespace gridlevs {
 
+// Which file a name named when it was looked at: a further thread reads a share only from the
+// file the first one opened, never from one put in its place meanwhile.
+struct FileIdentity {
+  bool known = false;
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+
+  static FileIdentity of(const std::string& path);
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 struct BandSource {
-  std::string path;  // opened again by each further thread, as a dataset of its own
+  std::string path;       // opened again by each further thread, as a dataset of its own
+  FileIdentity identity;  // the file's when the first dataset was opened
   GDALRasterBandH band = nullptr;
   std::size_t rows = 0;
   std::size_t cols = 0;

@@ -34,6 +34,7 @@ int readRaster(const char* name, const RasterSink* sink, char* failure) {
   const std::string path = name;
   try {
     CPLErrorReset();
+    const FileIdentity before = FileIdentity::of(path);
     GDALDatasetH dataset = GDALOpenEx(
         name, GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, nullptr, nullptr, nullptr);
     if (dataset == nullptr) {
@@ -64,6 +65,10 @@ int readRaster(const char* name, const RasterSink* sink, char* failure) {
     b.rows = static_cast<std::size_t>(GDALGetRasterYSize(dataset));
     // Only GeoTIFF's reading is known to be safe in several datasets of a file at once.
     b.threaded = std::string(GDALGetDriverShortName(GDALGetDatasetDriver(dataset))) == "GTiff";
+    // Further threads open the file by its name again: only where the name named the same file
+    // before and after this opening, so that the dataset is that file.
+    b.identity = FileIdentity::of(path);
+    b.threaded = b.threaded && before.known && b.identity == before;
     RasterShape shape;
     shape.rows = b.rows;
     shape.cols = b.cols;

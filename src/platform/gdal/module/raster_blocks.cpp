@@ -4,6 +4,7 @@
 #include <cpl_error.h>
 #include <gdal_version.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -206,6 +207,21 @@ class ShareReader {
 };
 
 // Whether `band` of a dataset opened again is the one read first.
+}  // namespace
+
+FileIdentity FileIdentity::of(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {true,
+          static_cast<unsigned long long>(status.st_dev),
+          static_cast<unsigned long long>(status.st_ino),
+          static_cast<unsigned long long>(status.st_size),
+          static_cast<long long>(status.st_mtim.tv_sec),
+          static_cast<long long>(status.st_mtim.tv_nsec)};
+}
+
+namespace {
+
 bool sameBand(GDALRasterBandH band, GDALRasterBandH first) {
   int cols = 0, rows = 0, firstCols = 0, firstRows = 0;
   GDALGetBlockSize(band, &cols, &rows);
@@ -315,10 +331,14 @@ std::string readBlocks(const BandSource& source, const RasterPlan& plan, const R
     try {
       workers.emplace_back([&, t] {
         CPLErrorReset();
+        // The first thread reads this share where the name no longer names the file it
+        // opened (replaced meanwhile) or the file cannot be opened again.
+        if (!(FileIdentity::of(source.path) == source.identity)) return;
         GDALDatasetH own = GDALOpenEx(source.path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
                                       nullptr, nullptr, nullptr);
-        if (own == nullptr) return;  // the first thread reads this share
-        if (GDALGetRasterCount(own) >= 1 && sameBand(GDALGetRasterBand(own, 1), source.band)) {
+        if (own == nullptr) return;
+        if (FileIdentity::of(source.path) == source.identity && GDALGetRasterCount(own) >= 1 &&
+            sameBand(GDALGetRasterBand(own, 1), source.band)) {
           readShare(GDALGetRasterBand(own, 1), t, true);
         }
         GDALClose(own);
