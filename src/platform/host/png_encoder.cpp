@@ -4,6 +4,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -36,12 +40,27 @@ void flushNothing(png_structp) {}
 }
 void quietWarning(png_structp, png_const_charp) {}
 
-// Two pixels a byte, the left one in the high half; eight pixels at a time on a little-endian
-// machine. Out of line: in the function that calls setjmp its pointers would be read from
-// memory at every byte.
+// Two pixels a byte, the left one in the high half; 32 pixels at a time with SSE2, else eight at
+// a time on a little-endian machine. Out of line: in the function that calls setjmp its pointers
+// would be read from memory at every byte.
 [[gnu::noinline]] void packRow(const std::uint8_t* pixel, int width, png_bytep row) {
   const std::size_t pairs = static_cast<std::size_t>(width) / 2;
   std::size_t x = 0;
+#ifdef __SSE2__
+  // 32 pixels at a time: in each 16-bit lane the left pixel moves to the high half of the low
+  // byte, the right one to its low half, and the lanes are packed into bytes.
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i lane = _mm_set1_epi16(0x00FF);
+  for (; x + 16 <= pairs; x += 16) {
+    __m128i a =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + 2 * x)), low);
+    __m128i b =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + 2 * x + 16)), low);
+    a = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(a, 4), _mm_srli_epi16(a, 8)), lane);
+    b = _mm_and_si128(_mm_or_si128(_mm_slli_epi16(b, 4), _mm_srli_epi16(b, 8)), lane);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(a, b));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; x + 4 <= pairs; x += 4) {
       std::uint64_t v;
@@ -74,7 +93,10 @@ bool writeImage(png_structp png, png_infop info, const std::uint8_t* pixels, int
   png_set_compression_level(png, level);
   png_set_compression_strategy(png, Z_RLE);  // runs of one colour: smaller and twice as fast
   // Runs need no long window nor a large hash: zlib's state is a third of its default size,
-  // so it costs less to set up, at the same speed and within a percent of the size.
+  // so it costs less to set up, at the same speed and within a percent of the size. (As runs
+  // reach back one byte, any window gives the same bytes; a larger one moves less often but
+  // its pages cost as much as that saves in a short run. A lower memory level shrinks zlib's
+  // blocks too, which grows a dense map's file by a third.)
   png_set_compression_window_bits(png, 14);
   png_set_compression_mem_level(png, 6);
   // Filters rarely pay for palette pictures; leaving them out also halves the time.

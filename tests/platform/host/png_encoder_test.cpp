@@ -73,6 +73,29 @@ TEST(PngEncoder, AnySizeAndEitherWayOfStoringRows) {
   }
 }
 
+TEST(PngEncoder, RowsOfEveryLengthAroundTheWidePackingKeepEveryPixel) {
+  // Rows are packed 32 pixels at a time where the processor allows, the rest one pair at a
+  // time: widths on both sides of those steps, every colour in every position.
+  for (int width : {31, 32, 33, 63, 64, 65, 97, 640}) {
+    const int height = 3;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 16) % 16);
+    }
+    std::vector<std::uint8_t> png;
+    encodePng(pixels.data(), width, height, png);
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    const std::vector<std::uint8_t> rgb = decodeRgb(png, decodedWidth, decodedHeight);
+    ASSERT_EQ(decodedWidth, width);
+    ASSERT_EQ(decodedHeight, height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      ASSERT_EQ((Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}), kPalette[pixels[i]])
+          << width << " wide, pixel " << i;
+    }
+  }
+}
+
 TEST(PngEncoder, WritesA4BitPaletteImageOfThe16Colours) {
   auto raster = std::make_unique<Raster>();
   raster->at(0, 0) = 15;
