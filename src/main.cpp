@@ -70,6 +70,7 @@ int runInteractive(const CommandLine& line) {
   const ConsoleStreams streams = detectConsoleStreams();
   TerminalSession terminal(streams);
   reserveWorkerStacks();
+  shareOneHeap();
   ContourTracer::setThreadCount(workThreadsFromEnvironment());
 
   ConsoleDevices devices(terminal);

@@ -1,6 +1,7 @@
 #include "contour/level_chunks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -42,6 +43,33 @@ void forEachCrossingLevel(const CellIndex& index, const LevelRange& range,
   }
   level = skipped;
   return true;
+}
+
+int threadsForGrid(const Grid& grid, int cellRows, int cellColumns, int threads,
+                   std::uint64_t denseWork) {
+  if (threads <= 1 || denseWork == 0) return threads < 1 ? 1 : threads;
+  const GridHeader& header = grid.header();
+  const double low = header.levelLow;
+  const double steps = std::floor((static_cast<double>(header.levelHigh) - low) / 2);
+  if (!(steps >= 0)) return 1;  // no level, or NaN
+  const std::uint64_t enough = static_cast<std::uint64_t>(threads) * denseWork;
+  std::uint64_t total = 0;
+  for (int i = 0; i < cellRows && total < enough; ++i) {
+    for (int j = 0; j < cellColumns; ++j) {
+      const float z00 = grid.value(i, j);
+      const float z01 = grid.value(i, j + 1);
+      const float z10 = grid.value(i + 1, j);
+      const float z11 = grid.value(i + 1, j + 1);
+      const double cellLow = std::min({z00, z01, z10, z11});
+      const double cellHigh = std::max({z00, z01, z10, z11});
+      // Levels low + 2k with cellLow < level <= cellHigh and 0 <= k <= steps.
+      const double first = std::max(0.0, std::floor((cellLow - low) / 2) + 1);
+      const double last = std::min(steps, std::floor((cellHigh - low) / 2));
+      if (last >= first) total += static_cast<std::uint64_t>(std::min(last - first + 1, 1e15));
+    }
+  }
+  return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(threads),
+                                                  std::max<std::uint64_t>(1, total / denseWork)));
 }
 
 LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,

@@ -9,6 +9,7 @@
 
 #include "base/threads.h"
 #include "contour/cell_index.h"
+#include "grid/grid.h"
 
 namespace gridlevs {
 
@@ -18,6 +19,13 @@ inline constexpr int kMaxTracingThreads = kHasThreads ? 16 : 1;
 // A thread for each this many crossed cells (half a millisecond of tracing or so): with less
 // work a thread (its start, its sweep of the cells, its mask to merge) costs more than it saves.
 inline constexpr std::uint64_t kDenseWork = 1500;
+
+// How many threads planLevels will give the grid's levels at most, told from the grid's values
+// before the cell index is built, so that the threads can start meanwhile: the cells' crossings
+// counted from their lowest and highest corners (a count that stops once it reaches `threads`
+// times `denseWork`). The plan may give fewer.
+int threadsForGrid(const Grid& grid, int cellRows, int cellColumns, int threads,
+                   std::uint64_t denseWork);
 
 // The levels of the series from `first` on that are below `end` (a later level of the same
 // series, or infinity) and not above levelHigh.

@@ -1,5 +1,6 @@
 #include "platform/host/processors.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -18,6 +19,12 @@ namespace {
 constexpr std::size_t kWorkerStack = 1 << 20;
 
 }  // namespace
+
+void shareOneHeap() {
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 void reserveWorkerStacks() {
   pthread_attr_t attributes;

@@ -9,6 +9,13 @@ namespace gridlevs {
 // The thread count.
 int workThreadsFromEnvironment();
 
+// Lets every thread allocate from the one heap the process starts with. The C library would
+// otherwise set up a heap of its own for each thread at its first allocation (an address range
+// of 64 MB reserved and trimmed, some 60 us a thread), which is more than a thread that traces
+// a few milliseconds gains from allocating without a lock; small blocks still come from each
+// thread's own cache.
+void shareOneHeap();
+
 // Gives threads started from now on a stack of their own size.
 void reserveWorkerStacks();
 

@@ -49,6 +49,7 @@ bool g_replaced[NSIG];
 // The handlers run on a stack of their own: a stack overflow still restores the terminal.
 alignas(16) char g_signalStack[64 * 1024];
 stack_t g_previousStack;
+bool g_stackReplaced = false;
 
 // Writes what the terminal takes within a few short waits: a terminal nobody reads (output
 // stopped, a pty whose other end stalls) cannot hold the way out. Async-signal-safe.
@@ -158,47 +159,51 @@ void installStopHandler() {
   sigaction(SIGTSTP, &action, nullptr);
 }
 
-void replaceAction(int signal, const struct sigaction& action) {
+// Called with the handled signals blocked: a signal that comes meanwhile waits, and one that
+// was ignored is dropped when its action is put back.
+void installFatalHandler(int signal, const struct sigaction& action) {
   sigaction(signal, &action, &g_previous[signal]);
+  // A signal the program was started with ignored (nohup, a background job) stays ignored.
+  if (g_previous[signal].sa_handler == SIG_IGN) {
+    sigaction(signal, &g_previous[signal], nullptr);
+    return;
+  }
   g_replaced[signal] = true;
 }
 
-void installFatalHandler(int signal, const struct sigaction& action) {
-  struct sigaction previous {};
-  sigaction(signal, nullptr, &previous);
-  // A signal the program was started with ignored (nohup, a background job) stays ignored.
-  if (previous.sa_handler == SIG_IGN) return;
-  replaceAction(signal, action);
-}
+// `fatal`: whether the signals that end the process restore the terminal first. Where the
+// session has nothing to restore (neither end is a terminal) they keep their actions, which
+// saves a hundred system calls a run.
+void installHandlers(bool jobControl, bool fatal) {
+  if (fatal) {
+    stack_t stack{};
+    stack.ss_sp = g_signalStack;
+    stack.ss_size = sizeof g_signalStack;
+    sigaltstack(&stack, &g_previousStack);
+    g_stackReplaced = true;
 
-void installHandlers(bool jobControl) {
-  stack_t stack{};
-  stack.ss_sp = g_signalStack;
-  stack.ss_size = sizeof g_signalStack;
-  sigaltstack(&stack, &g_previousStack);
-
-  struct sigaction action {};
-  action.sa_handler = onFatalSignal;
-  action.sa_mask = handledSignals();
-  action.sa_flags = SA_RESETHAND | SA_ONSTACK;
-  for (int s : kFatalSignals) installFatalHandler(s, action);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installFatalHandler(s, action);
-  for (int s : kOtherSignals) {
-    sigaction(s, nullptr, &g_previous[s]);
-    g_replaced[s] = true;
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    action.sa_mask = handledSignals();
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    for (int s : kFatalSignals) installFatalHandler(s, action);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installFatalHandler(s, action);
   }
+  // The others are put back whatever they were: each is replaced, reading what it was.
+  for (int s : kOtherSignals) g_replaced[s] = true;
+  sigaction(SIGTSTP, nullptr, &g_previous[SIGTSTP]);
   if (jobControl) installStopHandler();
   struct sigaction other {};
   other.sa_mask = handledSignals();
   other.sa_flags = SA_ONSTACK;
   other.sa_handler = onContinue;
-  sigaction(SIGCONT, &other, nullptr);
+  sigaction(SIGCONT, &other, &g_previous[SIGCONT]);
   other.sa_handler = onResize;
   other.sa_flags = SA_RESTART | SA_ONSTACK;
-  sigaction(SIGWINCH, &other, nullptr);
+  sigaction(SIGWINCH, &other, &g_previous[SIGWINCH]);
   other.sa_handler = SIG_IGN;
   other.sa_flags = 0;
-  sigaction(SIGTTOU, &other, nullptr);
+  sigaction(SIGTTOU, &other, &g_previous[SIGTTOU]);
 }
 
 void removeHandlers() {
@@ -207,7 +212,8 @@ void removeHandlers() {
     sigaction(s, &g_previous[s], nullptr);
     g_replaced[s] = false;
   }
-  sigaltstack(&g_previousStack, nullptr);
+  if (g_stackReplaced) sigaltstack(&g_previousStack, nullptr);
+  g_stackReplaced = false;
 }
 
 void appendRestoreBytes(std::string_view bytes) {
@@ -283,7 +289,7 @@ TerminalSession::TerminalSession(ConsoleStreams streams) : streams_(streams) {
     const pid_t group = tcgetpgrp(g_outFd);
     if (group < 0 || group == getpgrp()) g_bytesPending = 1;
   }
-  installHandlers(g_rawWanted != 0);
+  installHandlers(g_rawWanted != 0, streams.inputIsConsole || streams.outputIsConsole);
 }
 
 TerminalSession::~TerminalSession() {
