@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "base/run_time_error.h"
@@ -52,6 +55,21 @@ void ScreenDisplay::saveStartupDisplay() {
   startCursor_ = textScreen_.startCursor();
 }
 
+// A Raster holds bytes only (an implicit-lifetime aggregate), so memory that calloc zeroed is one
+// whose every pixel is 0.
+static_assert(ScreenDisplay::kBlankColour == 0);
+static_assert(std::is_trivially_copyable_v<Raster> && std::is_trivially_destructible_v<Raster>);
+
+void ScreenDisplay::FreeRaster::operator()(Raster* raster) const {
+  std::free(raster);
+}
+
+std::unique_ptr<Raster, ScreenDisplay::FreeRaster> ScreenDisplay::blankRaster() {
+  void* memory = std::calloc(1, sizeof(Raster));
+  if (memory == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<Raster, FreeRaster>(static_cast<Raster*>(memory));
+}
+
 void ScreenDisplay::enterPlotMode() {
   use();
   if (!plotMode_) {
@@ -63,7 +81,8 @@ void ScreenDisplay::enterPlotMode() {
     textScreen_.suspend();
     plotMode_ = true;
   }
-  raster_.pixels.fill(kBlankColour);
+  if (!rasterBlank_) raster_.pixels.fill(kBlankColour);
+  rasterBlank_ = false;
   clip_ = {0, 0, Raster::kWidth - 1, Raster::kHeight - 1};
   cursorShown_ = false;
   presenterChanged_ = {0, Raster::kHeight};

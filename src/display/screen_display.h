@@ -103,9 +103,17 @@ class ScreenDisplay : public PlotDevice, public CellDisplay {
   bool displayUsed_ = false;
   CellPosition startCursor_;
   ClipRect clip_{0, 0, Raster::kWidth - 1, Raster::kHeight - 1};
-  // 300 KB: on the heap, not in the frame of whoever holds the display.
-  std::unique_ptr<Raster> rasterStorage_ = std::make_unique<Raster>();
+  // 300 KB: on the heap, not in the frame of whoever holds the display; zeroed by calloc, which
+  // takes fresh pages from the system untouched, so that only the pages drawn on are written
+  // (a page read first is the system's shared page of zeros). Every pixel is kBlankColour
+  // until the first plot mode, whose clearing then has nothing to do.
+  struct FreeRaster {
+    void operator()(Raster* raster) const;
+  };
+  static std::unique_ptr<Raster, FreeRaster> blankRaster();
+  std::unique_ptr<Raster, FreeRaster> rasterStorage_ = blankRaster();
   Raster& raster_ = *rasterStorage_;
+  bool rasterBlank_ = true;  // nothing drawn since it was allocated
   bool cursorShown_ = false;
   ShownCursor cursor_;
   // Rows changed since each consumer last saw the picture.
