@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "platform/host/console_streams.h"
 #include "platform/host/file_source.h"
 #include "platform/host/folders.h"
+#include "platform/host/memory_pages.h"
 #include "platform/host/picture_output.h"
 #include "platform/host/png_encoder.h"
 #include "platform/host/process_start.h"
@@ -87,6 +89,14 @@ int runInteractive(const CommandLine& line) {
   }
   ScreenDisplay screen(devices.textScreen(), *presenter, snapshot.get());
   screen.setDrawingObserver(drawn.get());
+  // Plot mode draws all over the picture (the frame alone crosses every page of it): its pages
+  // are made ready at once the first time.
+  screen.addModeListener([&screen, prepared = false]() mutable {
+    if (prepared) return;
+    prepared = true;
+    const Raster& raster = screen.raster();
+    prepareForWriting(raster.pixels.data(), raster.pixels.size());
+  });
   Keyboard& keyboard = devices.makeKeyboard(screen, *presenter);
 
   // A grid file named on the command line is the first answer, typed before anything else.
