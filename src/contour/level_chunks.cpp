@@ -45,14 +45,26 @@ void forEachCrossingLevel(const CellIndex& index, const LevelRange& range,
   return true;
 }
 
+int threadsForWork(std::uint64_t total, int threads, std::uint64_t denseWork) {
+  if (threads <= 1) return 1;
+  if (denseWork == 0) return threads;
+  const auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(total / denseWork)));
+  return static_cast<int>(std::clamp<std::uint64_t>(root, 1, static_cast<std::uint64_t>(threads)));
+}
+
 int threadsForGrid(const Grid& grid, int cellRows, int cellColumns, int threads,
                    std::uint64_t denseWork) {
-  if (threads <= 1 || denseWork == 0) return threads < 1 ? 1 : threads;
+  if (threads <= 1 || denseWork == 0) return threadsForWork(0, threads, denseWork);
   const GridHeader& header = grid.header();
   const double low = header.levelLow;
   const double steps = std::floor((static_cast<double>(header.levelHigh) - low) / 2);
   if (!(steps >= 0)) return 1;  // no level, or NaN
-  const std::uint64_t enough = static_cast<std::uint64_t>(threads) * denseWork;
+  std::uint64_t enough = 0;     // crossings enough for `threads`; saturated
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(threads),
+                             static_cast<std::uint64_t>(threads), &enough) ||
+      __builtin_mul_overflow(enough, denseWork, &enough)) {
+    enough = std::numeric_limits<std::uint64_t>::max();
+  }
   std::uint64_t total = 0;
   for (int i = 0; i < cellRows && total < enough; ++i) {
     for (int j = 0; j < cellColumns; ++j) {
@@ -68,8 +80,7 @@ int threadsForGrid(const Grid& grid, int cellRows, int cellColumns, int threads,
       if (last >= first) total += static_cast<std::uint64_t>(std::min(last - first + 1, 1e15));
     }
   }
-  return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(threads),
-                                                  std::max<std::uint64_t>(1, total / denseWork)));
+  return threadsForWork(total, threads, denseWork);
 }
 
 LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,
@@ -79,10 +90,7 @@ LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, in
   if (threads <= 1) return {1, {all}};
   std::uint64_t total = 0;
   forEachCrossingLevel(index, all, poll, [&](float, std::size_t crossed) { total += crossed; });
-  if (denseWork > 0) {
-    threads = static_cast<int>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), total / denseWork));
-  }
+  threads = threadsForWork(total, threads, denseWork);
   if (threads <= 1) return {1, {all}};
 
   const auto pieces = static_cast<std::uint64_t>(threads) * kStretchesPerThread;

@@ -16,14 +16,22 @@ namespace gridlevs {
 // The most threads a map is traced on: one where the build has no threads, which traces every
 // map on the calling thread.
 inline constexpr int kMaxTracingThreads = kHasThreads ? 16 : 1;
-// A thread for each this many crossed cells (half a millisecond of tracing or so): with less
-// work a thread (its start, its sweep of the cells, its mask to merge) costs more than it saves.
-inline constexpr std::uint64_t kDenseWork = 1500;
+// What a thread costs besides its share of the tracing (its start, its sweep of the cells, its
+// mask, the pages of both, its merge), in crossed cells traced meanwhile. W crossings on n
+// threads take about W / n + n * kDenseWork, least for n = sqrt(W / kDenseWork): a map
+// crossing 9 000 cells is traced on 3 threads, one crossing 35 000 on 5, and only maps of some
+// 200 000 crossings on 15 (measured: 87 x 61 and 128 x 128 maps were no faster on 6 or 15
+// threads than on 3 or 4, and 15 made the latter slower than one thread).
+inline constexpr std::uint64_t kDenseWork = 1000;
+
+// The threads `total` crossings are traced on, at most `threads`: sqrt(total / denseWork), or
+// `threads` for a denseWork of 0. At least 1.
+int threadsForWork(std::uint64_t total, int threads, std::uint64_t denseWork);
 
 // How many threads planLevels will give the grid's levels at most, told from the grid's values
 // before the cell index is built, so that the threads can start meanwhile: the cells' crossings
-// counted from their lowest and highest corners (a count that stops once it reaches `threads`
-// times `denseWork`). The plan may give fewer.
+// counted from their lowest and highest corners (a count that stops once it is enough for
+// `threads`). The plan may give fewer.
 int threadsForGrid(const Grid& grid, int cellRows, int cellColumns, int threads,
                    std::uint64_t denseWork);
 
@@ -41,7 +49,7 @@ struct LevelRange {
 bool skipLevels(float& level, float limit, const LevelRange& range);
 
 // The levels levelLow, levelLow + 2, ... up to levelHigh shared out among at most `threads`
-// threads, one for each `denseWork` crossed cells (any number for 0): consecutive stretches,
+// threads, as many as threadsForWork gives their crossings: consecutive stretches,
 // a few for each thread, each crossing about as many cells as the others, taken by the
 // threads one after another as they get done. One thread and one stretch for a light map.
 // Counting the crossings of millions of levels takes a while: `poll` (the tracer's level poll,
