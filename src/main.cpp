@@ -225,7 +225,6 @@ int runConvertCommand(const CommandLine& line) {
 int main(int argc, char** argv) {
   using namespace gridlevs;
   prepareProcess();
-  std::setlocale(LC_CTYPE, "");
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   CommandLine line;
   try {
@@ -234,6 +233,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gridlevs: %s\nTry 'gridlevs --help'.\n",
                  visibleText(error.message()).c_str());
     return 2;
+  }
+  // The libraries a window or a raster brings take the user's character set from the locale.
+  // A run without a screen loads neither and reads no character set (the terminal's is looked
+  // up where it is used), so it leaves the locale, whose loading is a tenth of a short run.
+  if (line.action != ProgramAction::kRun || line.screen != ScreenMode::kNone) {
+    std::setlocale(LC_CTYPE, "");
   }
   switch (line.action) {
     case ProgramAction::kHelp:

@@ -43,7 +43,10 @@ std::unique_ptr<ChosenPresenter> ConsoleDevices::makePresenter(ScreenMode reques
   setup.terminal.addRestore = [this](std::string_view bytes) {
     terminal_.addRestoreSequence(bytes);
   };
-  setup.symbols = {colourDepthFromEnvironment(), localeCharset()};
+  // Symbols are drawn only on a terminal; elsewhere the locale is not looked up (loading it
+  // is a tenth of a short run).
+  setup.symbols = {colourDepthFromEnvironment(),
+                   outputIsConsole ? localeCharset() : OutputCharset::kAscii};
   setup.inlineEnvironment = inlineImagesFromEnvironment();
   setup.dumbTerminal = !outputIsConsole && isatty(STDOUT_FILENO) == 1;
   return gridlevs::makePresenter(std::move(setup));
