@@ -280,19 +280,12 @@ int ContourTracer::threadCount() {
   return threadSetting;
 }
 
-int ContourTracer::startThreadsAhead(const Grid& grid, int cellRows, int cellColumns) {
-  const int threads = threadsForGrid(grid, cellRows, cellColumns, threadCount(), denseWorkSetting);
-  if (threads > 1) startWorkersAhead(static_cast<std::size_t>(threads));
-  return threads;
-}
-
 ContourTracer::ContourTracer(const Grid& grid)
     : grid_(grid),
       cellRows_(
           passesUpTo(toSingle(static_cast<Extended>(grid.header().rows) - 2), grid.rowBound())),
       cellColumns_(
           passesUpTo(toSingle(static_cast<Extended>(grid.header().cols) - 2), grid.columnBound())),
-      threadsAhead_(startThreadsAhead(grid, cellRows_, cellColumns_)),
       index_(grid, cellRows_, cellColumns_) {}
 
 template <typename Pen>

@@ -50,15 +50,10 @@ class ContourTracer {
   template <typename Pen>
   void traceOnOneThread(const PlotLayout& layout, Pen& pen) const;
   void traceIntoOneMask(const PlotLayout& layout, PlotSurface& surface) const;
-  // Starts the threads a dense map will be traced on, so that they start while the cell index
-  // is built; returns how many.
-  static int startThreadsAhead(const Grid& grid, int cellRows, int cellColumns);
 
   const Grid& grid_;
   int cellRows_ = 0;
   int cellColumns_ = 0;
-  // The threads the levels are likely traced on, started before the index is built.
-  int threadsAhead_ = 1;
   CellIndex index_;
   std::function<void()> poll_;
 };

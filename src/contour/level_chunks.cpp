@@ -52,37 +52,6 @@ int threadsForWork(std::uint64_t total, int threads, std::uint64_t denseWork) {
   return static_cast<int>(std::clamp<std::uint64_t>(root, 1, static_cast<std::uint64_t>(threads)));
 }
 
-int threadsForGrid(const Grid& grid, int cellRows, int cellColumns, int threads,
-                   std::uint64_t denseWork) {
-  if (threads <= 1 || denseWork == 0) return threadsForWork(0, threads, denseWork);
-  const GridHeader& header = grid.header();
-  const double low = header.levelLow;
-  const double steps = std::floor((static_cast<double>(header.levelHigh) - low) / 2);
-  if (!(steps >= 0)) return 1;  // no level, or NaN
-  std::uint64_t enough = 0;     // crossings enough for `threads`; saturated
-  if (__builtin_mul_overflow(static_cast<std::uint64_t>(threads),
-                             static_cast<std::uint64_t>(threads), &enough) ||
-      __builtin_mul_overflow(enough, denseWork, &enough)) {
-    enough = std::numeric_limits<std::uint64_t>::max();
-  }
-  std::uint64_t total = 0;
-  for (int i = 0; i < cellRows && total < enough; ++i) {
-    for (int j = 0; j < cellColumns; ++j) {
-      const float z00 = grid.value(i, j);
-      const float z01 = grid.value(i, j + 1);
-      const float z10 = grid.value(i + 1, j);
-      const float z11 = grid.value(i + 1, j + 1);
-      const double cellLow = std::min({z00, z01, z10, z11});
-      const double cellHigh = std::max({z00, z01, z10, z11});
-      // Levels low + 2k with cellLow < level <= cellHigh and 0 <= k <= steps.
-      const double first = std::max(0.0, std::floor((cellLow - low) / 2) + 1);
-      const double last = std::min(steps, std::floor((cellHigh - low) / 2));
-      if (last >= first) total += static_cast<std::uint64_t>(std::min(last - first + 1, 1e15));
-    }
-  }
-  return threadsForWork(total, threads, denseWork);
-}
-
 LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,
                      std::uint64_t denseWork, const std::function<void()>& poll) {
   const float infinity = std::numeric_limits<float>::infinity();

@@ -9,7 +9,6 @@
 
 #include "base/threads.h"
 #include "contour/cell_index.h"
-#include "grid/grid.h"
 
 namespace gridlevs {
 
@@ -27,13 +26,6 @@ inline constexpr std::uint64_t kDenseWork = 1000;
 // The threads `total` crossings are traced on, at most `threads`: sqrt(total / denseWork), or
 // `threads` for a denseWork of 0. At least 1.
 int threadsForWork(std::uint64_t total, int threads, std::uint64_t denseWork);
-
-// How many threads planLevels will give the grid's levels at most, told from the grid's values
-// before the cell index is built, so that the threads can start meanwhile: the cells' crossings
-// counted from their lowest and highest corners (a count that stops once it is enough for
-// `threads`). The plan may give fewer.
-int threadsForGrid(const Grid& grid, int cellRows, int cellColumns, int threads,
-                   std::uint64_t denseWork);
 
 // The levels of the series from `first` on that are below `end` (a later level of the same
 // series, or infinity) and not above levelHigh.

@@ -75,30 +75,5 @@ TEST(WorkerPool, TheWatchRunsUntilTheWorkersAreDone) {
   EXPECT_GE(watched, 3);
 }
 
-TEST(WorkerPool, ThreadsStartedAheadAndWorkersOfWorkersEachGetAThread) {
-  if (!kHasThreads) GTEST_SKIP() << "a build without threads runs one worker";
-  startWorkersAhead(3);
-  std::size_t onThreads = 0;
-  EXPECT_EQ(runTasks(3, &onThreads), std::vector<int>(100, 1));
-  EXPECT_EQ(onThreads, 3u);
-  // Every worker waits for workers of its own, which the kept threads must not be promised
-  // to twice: each gets a thread, and all end.
-  std::atomic<int> inner{0};
-  std::atomic<std::size_t> innerOnThreads{0};
-  EXPECT_EQ(runOnWorkers(4,
-                         [&](std::size_t) {
-                           std::atomic<int> arrived{0};
-                           innerOnThreads += runOnWorkers(3, [&](std::size_t) {
-                             // Each inner worker waits for its siblings: all three run at once.
-                             ++arrived;
-                             while (arrived < 3) std::this_thread::yield();
-                             ++inner;
-                           });
-                         }),
-            4u);
-  EXPECT_EQ(inner, 12);
-  EXPECT_EQ(innerOnThreads, 12u);
-}
-
 }  // namespace
 }  // namespace gridlevs

@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -242,40 +241,21 @@ TEST(ContourTracerTest, IndexedCellsMatchTheLoopOverEveryCell) {
   EXPECT_GT(drawn, 200);
 }
 
-// The threads started before the index is built are the threads the plan then gives the
-// levels: the estimate from the corners counts the crossings the index counts.
-TEST(ContourTracerTest, ThreadsToldBeforeTheIndexAreThoseOfThePlan) {
-  std::mt19937 random(20270102);
-  int agreed = 0;
-  int several = 0;
-  constexpr int kTrials = 200;
-  for (int trial = 0; trial < kTrials; ++trial) {
-    const int rowBound = 1 + static_cast<int>(random() % 30);
-    const int columnBound = 1 + static_cast<int>(random() % 30);
-    const float low = static_cast<float>(static_cast<int>(random() % 20)) - 10;
-    const float high = low + static_cast<float>(random() % 60);
-    Grid grid(
-        {static_cast<float>(rowBound + 1), static_cast<float>(columnBound + 1), high, low, 0, 0},
-        rowBound, columnBound);
-    std::uniform_real_distribution<float> wide(-40, 80);
-    for (int i = 0; i <= rowBound; ++i) {
-      for (int j = 0; j <= columnBound; ++j) grid.setValue(i, j, wide(random));
-    }
-    const ContourTracer tracer(grid);
-    const CellIndex index(grid, tracer.cellRows(), tracer.cellColumns());
-    const std::uint64_t denseWork = 1 + random() % 400;
-    const int told = threadsForGrid(grid, tracer.cellRows(), tracer.cellColumns(), 8, denseWork);
-    const int planned = planLevels(index, low, high, 8, denseWork).threads;
-    EXPECT_LE(std::abs(told - planned), 1) << "trial " << trial;
-    agreed += told == planned ? 1 : 0;
-    several += planned > 1 ? 1 : 0;
+// A dense map's threads: the square root of its crossings over what a thread costs, at most
+// the threads there are; any number where the cost is 0 (the tests' setting).
+TEST(ContourTracerTest, ThreadsGrowWithTheSquareRootOfTheWork) {
+  struct Case {
+    std::uint64_t crossings;
+    int threads;
+    std::uint64_t denseWork;
+    int expected;
+  };
+  for (const Case& c :
+       {Case{0, 15, 1000, 1}, Case{3999, 15, 1000, 1}, Case{4000, 15, 1000, 2},
+        Case{9096, 15, 1000, 3}, Case{35162, 15, 1000, 5}, Case{1'000'000'000, 15, 1000, 15},
+        Case{10, 8, 0, 8}, Case{1'000'000, 1, 1, 1}, Case{~std::uint64_t{0}, 4, 1, 4}}) {
+    EXPECT_EQ(threadsForWork(c.crossings, c.threads, c.denseWork), c.expected) << c.crossings;
   }
-  EXPECT_GE(agreed, kTrials * 95 / 100);
-  EXPECT_GT(several, kTrials / 4);
-  // One thread where threads are not to be used, and for a map without levels.
-  const Grid flat = gridOf({{0, 100}, {100, 0}}, 60, 40);
-  EXPECT_EQ(threadsForGrid(flat, 1, 1, 8, 1), 1);
-  EXPECT_EQ(threadsForGrid(gridOf({{0, 100}, {100, 0}}, 0, 100), 1, 1, 1, 1), 1);
 }
 
 }  // namespace
