@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>

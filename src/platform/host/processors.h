@@ -11,9 +11,10 @@ int workThreadsFromEnvironment();
 
 // Lets every thread allocate from the one heap the process starts with. The C library would
 // otherwise set up a heap of its own for each thread at its first allocation (an address range
-// of 64 MB reserved and trimmed, some 60 us a thread), which is more than a thread that traces
-// a few milliseconds gains from allocating without a lock; small blocks still come from each
-// thread's own cache.
+// of 64 MB reserved and trimmed, its first pages faulted in), which costs a thread that traces
+// for a millisecond more than it gains from allocating without a lock (an 87 x 61 map on 3
+// threads: 23 page faults and 0.1 ms of processor time fewer); small blocks still come from
+// each thread's own cache.
 void shareOneHeap();
 
 // Gives threads started from now on a stack of their own size.
