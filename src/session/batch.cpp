@@ -125,17 +125,24 @@ class RunFiles : public HostFiles {
 class Lines {
  public:
   Lines(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
-  void write(std::FILE* stream, const std::string& line) {
+  // `start` then `line`: nothing is allocated, so that a line is written also where memory
+  // has run out.
+  void write(std::FILE* stream, const char* start, const char* line) {
     int& failure = stream == out_ ? outFailure_ : errFailure_;
     if (failure != 0) return;
     errno = 0;
-    const bool written = std::fprintf(stream, "%s\n", line.c_str()) >= 0;
+    const bool written = std::fprintf(stream, "%s%s\n", start, line) >= 0;
     if (!written || std::fflush(stream) != 0 || std::ferror(stream)) {
       failure = errno != 0 ? errno : EIO;
     }
   }
-  void out(const std::string& line) { write(out_, line); }
-  void err(const std::string& line) { write(err_, line); }
+  void out(const std::string& start, const std::string& line) {
+    write(out_, start.c_str(), line.c_str());
+  }
+  void err(const std::string& start, const std::string& line) {
+    write(err_, start.c_str(), line.c_str());
+  }
+  void err(const std::string& line) { write(err_, "", line.c_str()); }
   // Says once on the error stream that the result lines were not all written; true when so.
   bool reportFailure() {
     if (outFailure_ == 0 && errFailure_ == 0) return false;
@@ -280,6 +287,14 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
     paths[i] = pathIn(folder, name);
   }
 
+  // Made before any file is drawn: what a line starts with, and the outcome of a file for
+  // which memory ran out, so that neither needs memory then.
+  std::vector<std::string> starts;
+  std::vector<BatchOutcome> outOfMemory;
+  starts.reserve(files.size());
+  for (const BatchFile& file : files) starts.push_back(visibleText(file.given) + ": ");
+  outOfMemory.assign(files.size(), {Kind::kFailed, "not enough memory to draw it"});
+
   const auto stopped = [&] { return parts.stopStatus && parts.stopStatus() != 0; };
   std::mutex guard;
   std::atomic<std::size_t> next{0};
@@ -291,7 +306,7 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
         if (!stopped()) outcome = renderBatchFile(typed[i], paths[i], parts);
       } catch (const std::bad_alloc&) {
         // Memory for the run's own screen and picture, before the frame that reports it.
-        outcome = {Kind::kFailed, "not enough memory to draw it"};
+        outcome = std::move(outOfMemory[i]);
       }
       const std::lock_guard lock(guard);
       outcomes[i] = std::move(outcome);
@@ -305,21 +320,20 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
   int notDrawn = 0;
   const auto printReady = [&] {
     for (;; ++printed) {
-      std::optional<BatchOutcome> outcome;
       {
         const std::lock_guard lock(guard);
         if (printed == files.size() || !outcomes[printed]) return;
-        outcome = outcomes[printed];
       }
-      const std::string line = visibleText(files[printed].given) + ": " + outcome->line;
-      switch (outcome->kind) {
+      // Set once, and left alone by the workers from then on.
+      const BatchOutcome& outcome = *outcomes[printed];
+      switch (outcome.kind) {
         case Kind::kDrawn:
           ++drawn;
-          lines.out(line);
+          lines.out(starts[printed], outcome.line);
           break;
         case Kind::kFailed:
           ++failed;
-          lines.err(line);
+          lines.err(starts[printed], outcome.line);
           break;
         case Kind::kNotDrawn:
           ++notDrawn;
@@ -332,9 +346,11 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
   runOnWorkers(workers, work, printReady, std::chrono::milliseconds(20));
   printReady();
 
-  std::string summary = std::to_string(drawn) + " drawn, " + std::to_string(failed) + " failed";
-  if (notDrawn > 0) summary += ", " + std::to_string(notDrawn) + " not drawn (stopped)";
-  lines.err(summary);
+  char summary[96];
+  std::snprintf(summary, sizeof summary, "%d drawn, %d failed", drawn, failed);
+  char stops[48] = "";
+  if (notDrawn > 0) std::snprintf(stops, sizeof stops, ", %d not drawn (stopped)", notDrawn);
+  lines.write(err, summary, stops);
   const bool linesLost = lines.reportFailure();
   if (const int status = parts.stopStatus ? parts.stopStatus() : 0; status != 0) return status;
   return failed > 0 || linesLost ? 1 : 0;
