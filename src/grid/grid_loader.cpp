@@ -1,5 +1,6 @@
 #include "grid/grid_loader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -11,6 +12,23 @@
 #include "grid/field_reader.h"
 
 namespace gridlevs {
+namespace {
+
+// The values, row by row from the last. A function of its own, with nothing to destroy should a
+// read fail: where errors are JavaScript exceptions (WebAssembly) a call that may throw with
+// objects to destroy behind it goes through a trampoline, and here that would be every value.
+[[gnu::noinline]] void readValues(FieldReader& reader, Grid& grid, const GridHeader& header,
+                                  const int* columns, std::size_t columnCount) {
+  for (float r = toSingle(static_cast<Extended>(header.rows) - 1); r >= 0;
+       r = toSingle(static_cast<Extended>(r) - 1)) {
+    const int row = toInt16(r);  // r stays within 0 .. the row bound: this cannot fail
+    for (std::size_t c = 0; c < columnCount; ++c) {
+      grid.setValue(row, columns[c], reader.readSingle());
+    }
+  }
+}
+
+}  // namespace
 
 Grid loadGrid(FieldReader& reader) {
   GridHeader header;
@@ -46,11 +64,7 @@ Grid loadGrid(FieldReader& reader) {
   for (float c = 0; c <= limit; c = toSingle(static_cast<Extended>(c) + 1)) {
     columns.push_back(toInt16(c));
   }
-  for (float r = toSingle(static_cast<Extended>(header.rows) - 1); r >= 0;
-       r = toSingle(static_cast<Extended>(r) - 1)) {
-    const int row = toInt16(r);  // r stays within 0 .. the row bound: this cannot fail
-    for (const int column : columns) grid->setValue(row, column, reader.readSingle());
-  }
+  readValues(reader, *grid, header, columns.data(), columns.size());
   return std::move(*grid);
 }
 

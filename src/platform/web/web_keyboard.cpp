@@ -10,6 +10,8 @@ Key WebKeyboard::readKey() {
   if (keys_.empty()) {
     if (beforeWait_) beforeWait_();
     while (keys_.empty()) wait_();
+    // The page has just had its thread: the next look while busy is an interval away.
+    lastWatch_ = std::chrono::steady_clock::now();
   }
   const Key key = keys_.front();
   keys_.pop_front();
@@ -18,9 +20,11 @@ Key WebKeyboard::readKey() {
 
 void WebKeyboard::watchForBreak() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastWatch_ < watchInterval_) return;
-  lastWatch_ = now;
-  yield_();
+  if (now - lastWatch_ >= watchInterval_) {
+    lastWatch_ = now;
+    yield_();
+  }
+  // Between looks the keys are those queued at the last one, or at the last wait.
   const auto breaks = std::count_if(keys_.begin(), keys_.end(),
                                     [](const Key& key) { return key.code == KeyCode::kBreak; });
   if (breaks < 2) return;

@@ -2,7 +2,8 @@
 // a key when none is queued lets the display present what it drew, then waits until the page
 // delivers one (the wait gives the browser back its thread, so the page never freezes). While
 // the program is busy, watching for a break gives the page its thread for a moment now and
-// then, so that keys (and the Break button) still reach the program.
+// then (an interval after the last wait or look, so that work shorter than that never gives it
+// away), so that keys (and the Break button) still reach the program.
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,8 @@ namespace gridlevs {
 class WebKeyboard : public Keyboard {
  public:
   // `wait` returns once the page has had the chance to deliver keys; `yield` lets it deliver
-  // the keys typed so far, at most once every `watchInterval` while the program is busy.
+  // the keys typed so far, at most once every `watchInterval` (from the last wait or yield)
+  // while the program is busy.
   WebKeyboard(std::function<void()> wait, std::function<void()> yield,
               std::chrono::milliseconds watchInterval)
       : wait_(std::move(wait)), yield_(std::move(yield)), watchInterval_(watchInterval) {}

@@ -59,11 +59,25 @@ TEST(WebKeyboard, TwoBreaksTypedWhileBusyEndTheRunOneWaitsForThePrompt) {
   EXPECT_THROW(keyboard.watchForBreak(), BreakRequest);
   EXPECT_FALSE(keyboard.keyWaiting());
 
-  // Looked at no more often than the interval allows.
+  // Looked at no more often than the interval allows, counted from the last look or wait; two
+  // breaks queued at the wait end the run at the first watch all the same.
   int slowYields = 0;
-  WebKeyboard slow([] {}, [&] { ++slowYields; }, milliseconds(60'000));
+  WebKeyboard* slowSelf = nullptr;
+  WebKeyboard slow([&] { slowSelf->deliver(characterKey('y')); }, [&] { ++slowYields; },
+                   milliseconds(60'000));
+  slowSelf = &slow;
   slow.watchForBreak();
   slow.watchForBreak();
+  EXPECT_EQ(slowYields, 1);
+  WebKeyboard fresh([&] { slowSelf->deliver(characterKey('y')); }, [&] { ++slowYields; },
+                    milliseconds(60'000));
+  slowSelf = &fresh;
+  EXPECT_EQ(fresh.readKey(), characterKey('y'));
+  fresh.watchForBreak();
+  EXPECT_EQ(slowYields, 1);  // just waited: no look
+  fresh.deliver({KeyCode::kBreak});
+  fresh.deliver({KeyCode::kBreak});
+  EXPECT_THROW(fresh.watchForBreak(), BreakRequest);
   EXPECT_EQ(slowYields, 1);
 }
 

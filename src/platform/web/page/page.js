@@ -33,6 +33,8 @@ const gridlevsPage = (() => {
     busy: null,        // while the program is busy: reading (a file) or drawing (in plot mode)
     busyYields: 0,     // how many times the busy program gave the page its thread
     threads: 1,        // the tracer's threads
+    warmedUp: null,    // ms from the start of the page's loading to the warm-up's end
+    warmUp: null,      // how the warm-up ended: finished, failed, stuck, or none (no workers here)
   };
 
   function fitCanvas() {
@@ -43,8 +45,41 @@ const gridlevsPage = (() => {
   }
 
   // The snapshot: the plot-mode picture as the program last presented it, the run's final
-  // picture included, on a canvas of its own.
+  // picture included. Its colour indices are kept as presented, and painted on a canvas of its
+  // own only when it is shown or saved.
   let snapshot = null;
+
+  // The canvases' pictures, made once the page waits for its first key (out of sight), so that
+  // the first map spends no time on them: the screen's RGBA for either height, and the
+  // snapshot's.
+  const screenImages = new Map();
+  function screenImage(height) {
+    if (!screenImages.has(height)) screenImages.set(height, context.createImageData(640, height));
+    return screenImages.get(height);
+  }
+  let snapshotCanvas = null;
+  let spareIndices = null;
+  function newSnapshot() {
+    if (snapshotCanvas === null) {
+      const offscreen = document.createElement('canvas');
+      offscreen.width = 640;
+      offscreen.height = 480;
+      const offContext = offscreen.getContext('2d', { alpha: false });
+      snapshotCanvas = { canvas: offscreen, context: offContext, image: offContext.createImageData(640, 480) };
+    }
+    const indices = spareIndices || new Uint8Array(640 * 480);
+    spareIndices = null;
+    // Black (colour 0) where nothing is presented, as a new canvas is: all of it painted first.
+    return { ...snapshotCanvas, indices, first: 0, last: 480 };
+  }
+  // Also paints the snapshot's canvas (never shown as it is) a few times, so that the browser
+  // has optimized the painting before the first map.
+  function prepareCanvases() {
+    screenImage(480);
+    if (snapshotCanvas === null) newSnapshot();
+    if (spareIndices === null) spareIndices = new Uint8Array(640 * 480);
+    for (let i = 0; i < 3; ++i) paint(snapshotCanvas, spareIndices, 0, 480);
+  }
 
   function paint(target, pixels, first, last) {
     // The picture's words are written whole, in the byte order of the machine, as the
@@ -55,27 +90,33 @@ const gridlevsPage = (() => {
     target.context.putImageData(target.image, 0, 0, 0, first, 640, last - first);
   }
 
+  // The snapshot's canvas with the rows presented since it was last painted.
+  function snapshotPainted() {
+    if (snapshot.first < snapshot.last) {
+      paint(snapshot, snapshot.indices, snapshot.first, snapshot.last);
+      snapshot.first = 480;
+      snapshot.last = 0;
+    }
+    return snapshot.canvas;
+  }
+
   function showPicture(target, pixels, height, first, last) {
     if (target === 1) {
-      if (snapshot === null) {
-        const offscreen = document.createElement('canvas');
-        offscreen.width = 640;
-        offscreen.height = 480;
-        const offContext = offscreen.getContext('2d', { alpha: false });
-        snapshot = { canvas: offscreen, context: offContext, image: offContext.createImageData(640, 480) };
-      }
-      paint(snapshot, pixels, first, last);
+      if (snapshot === null) snapshot = newSnapshot();
+      snapshot.indices.set(pixels.subarray(first * 640, last * 640), first * 640);
+      snapshot.first = Math.min(snapshot.first, first);
+      snapshot.last = Math.max(snapshot.last, last);
       return;
     }
     if (canvas.height !== height || image === null) {
       canvas.height = height;
-      image = context.createImageData(640, height);
+      image = { context, image: screenImage(height) };
       first = 0;
       last = height;
       state.mode = height === 480 ? 'plot' : 'text';
       fitCanvas();
     }
-    paint({ context, image }, pixels, first, last);
+    paint(image, pixels, first, last);
   }
 
   // The run's final screen: the last picture of plot mode, as the snapshot holds it.
@@ -86,7 +127,7 @@ const gridlevsPage = (() => {
       state.mode = 'plot';
       fitCanvas();
     }
-    context.drawImage(snapshot.canvas, 0, 0);
+    context.drawImage(snapshotPainted(), 0, 0);
   }
 
   function beep() {
@@ -129,7 +170,14 @@ const gridlevsPage = (() => {
   function keysArrived() {
     notBusy();
     const now = performance.now();
-    if (state.firstWait === null) state.firstWait = now;
+    if (state.firstWait === null) {
+      state.firstWait = now;
+      // Once the prompt is on the screen.
+      requestAnimationFrame(() => setTimeout(() => {
+        warmUp();
+        prepareCanvases();
+      }, 0));
+    }
     state.lastWaitTime = now;
     state.waits += 1;
     state.keysAtWait = state.keys;
@@ -218,7 +266,7 @@ const gridlevsPage = (() => {
   // The picture as a PNG file: the snapshot once plot mode has shown one, else the screen as it
   // stands.
   function pictureBlob() {
-    return new Promise((resolve) => (snapshot === null ? canvas : snapshot.canvas).toBlob(resolve, 'image/png'));
+    return new Promise((resolve) => (snapshot === null ? canvas : snapshotPainted()).toBlob(resolve, 'image/png'));
   }
 
   async function savePicture() {
@@ -262,6 +310,41 @@ const gridlevsPage = (() => {
       }
     }
     return compiled;
+  }
+
+  // While the user reads the first prompt, a run of the program in a worker draws a map out of
+  // sight (page_warmup.js), so that the browser has compiled what drawing calls before the first
+  // Enter. Browsers start no workers from file:// pages; there, and where anything fails, the
+  // page goes on without.
+  let warmer = null;
+  function warmUp() {
+    if (warmer !== null || location.protocol === 'file:' || typeof Worker !== 'function') {
+      if (warmer === null) state.warmUp = 'none';
+      return;
+    }
+    const end = (outcome) => {
+      if (warmer === null || state.warmUp !== null) return;
+      state.warmUp = outcome;
+      state.warmedUp = performance.now();
+      warmer.terminate();
+    };
+    try {
+      warmer = new Worker('page_warmup.js');
+    } catch (error) {
+      state.warmUp = 'none';
+      return;
+    }
+    warmer.onmessage = (event) => end(event.data);
+    warmer.onerror = (event) => {
+      event.preventDefault();
+      end('failed');
+    };
+    compiledProgram().then((module) => warmer.postMessage({
+      script: programFile.wasm.replace(/\.wasm$/, '.js'),
+      module,
+      threads: programFile.threads,
+      answers: 'FIELD128.CSV\nM\nM\nE\n',
+    }), () => end('failed'));
   }
 
   async function run() {
@@ -369,7 +452,7 @@ const gridlevsPage = (() => {
 
   // The RGB bytes of the screen's canvas or of the snapshot, in base64 (tests).
   function rgb(which) {
-    const source = which === 'snapshot' ? snapshot.canvas : canvas;
+    const source = which === 'snapshot' ? snapshotPainted() : canvas;
     const data = source.getContext('2d').getImageData(0, 0, source.width, source.height).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 4) {
