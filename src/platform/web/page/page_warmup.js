@@ -52,6 +52,8 @@ self.onmessage = (event) => {
       threads,
     },
     noExitRuntime: false,
+    // The threads' workers load the program from here (a worker has no script element to tell).
+    mainScriptUrlOrBlob: new URL(script, self.location.href).href,
     print() {},
     printErr() {},
     instantiateWasm(imports, receive) {
