@@ -623,6 +623,32 @@ test('cross-origin isolated, the page traces on threads and draws the native pic
   fs.rmSync(dir, { recursive: true });
 });
 
+test('the warm-up changes nothing the user sees: the prompt stays, then the maps are the native ones', async () => {
+  const dir = workDir();
+  const native = await nativeSnapshots(dir, ['FIELD128.CSV', 'E']);
+  for (const url of [baseUrl, ...(threaded ? [isolatedUrl] : [])]) {
+    const page = await openPage(`${url}index.html`);
+    const before = { screen: await pageRgb(page), status: await page.$eval('#status', (e) => e.textContent) };
+    await page.waitForFunction(() => gridlevsPage.state.warmUp !== null, { timeout: 60000 });
+    const state = await page.evaluate(() => ({ ...gridlevsPage.state }));
+    assert.equal(state.warmUp, 'finished', url);
+    assert.ok(state.warmedUp >= state.firstWait);
+    assert.deepEqual([state.waits, state.keys, state.beeps, state.mode], [1, 0, 0, 'text']);
+    assertSamePicture(await pageRgb(page), before.screen, 'the first prompt after the warm-up');
+    assert.equal(await page.$eval('#status', (e) => e.textContent), before.status);
+    assert.equal(await page.$eval('#hint', (e) => e.hidden), true);
+    await answer(page, 'FIELD128.CSV');
+    assertSamePicture(await pageRgb(page), native.pictures[0], `the map after the warm-up (${url})`);
+    await page.keyboard.type('E');
+    await page.keyboard.press('Enter');
+    await ended(page);
+    assertSamePicture(await pageRgb(page, 'snapshot'), native.pictures[1], 'the final picture');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  fs.rmSync(dir, { recursive: true });
+});
+
 test('an error raised while a map is drawn is reported as the native program reports it', async () => {
   const text = '2,2,1e38,-1e38,0,0\r\n3.4e38,-3.4e38\r\n-3.4e38,3.4e38\r\n';
   const dir = workDir();

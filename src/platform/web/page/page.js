@@ -13,7 +13,7 @@ const gridlevsPage = (() => {
   let createModule = null;
   let program = null;           // the running program's module, null between runs
   let palette = null;           // 16 colours, each as the four bytes of an RGBA pixel in one word
-  let image = null;             // the canvas's picture as RGBA
+  let image = null;             // the canvas's picture (pictureOf) for its height
   let wakeProgram = null;       // resolves the program's wait for keys
   let audio = null;
 
@@ -49,55 +49,60 @@ const gridlevsPage = (() => {
   // own only when it is shown or saved.
   let snapshot = null;
 
-  // The canvases' pictures, made once the page waits for its first key (out of sight), so that
-  // the first map spends no time on them: the screen's RGBA for either height, and the
-  // snapshot's.
-  const screenImages = new Map();
-  function screenImage(height) {
-    if (!screenImages.has(height)) screenImages.set(height, context.createImageData(640, height));
-    return screenImages.get(height);
+  // A canvas's picture as RGBA, and its words, which paint() writes.
+  function pictureOf(targetContext, height) {
+    const rgba = targetContext.createImageData(640, height);
+    return { context: targetContext, image: rgba, words: new Uint32Array(rgba.data.buffer) };
   }
-  let snapshotCanvas = null;
+
+  // The canvases' pictures, made once the page waits for its first key (out of sight), so that
+  // the first map spends no time on them: the screen's for either height, and the snapshot's.
+  const screenPictures = new Map();
+  function screenPicture(height) {
+    if (!screenPictures.has(height)) screenPictures.set(height, pictureOf(context, height));
+    return screenPictures.get(height);
+  }
+  let snapshotPicture = null;
   let spareIndices = null;
   function newSnapshot() {
-    if (snapshotCanvas === null) {
+    if (snapshotPicture === null) {
       const offscreen = document.createElement('canvas');
       offscreen.width = 640;
       offscreen.height = 480;
-      const offContext = offscreen.getContext('2d', { alpha: false });
-      snapshotCanvas = { canvas: offscreen, context: offContext, image: offContext.createImageData(640, 480) };
+      snapshotPicture = pictureOf(offscreen.getContext('2d', { alpha: false }), 480);
     }
     const indices = spareIndices || new Uint8Array(640 * 480);
     spareIndices = null;
     // Black (colour 0) where nothing is presented, as a new canvas is: all of it painted first.
-    return { ...snapshotCanvas, indices, first: 0, last: 480 };
+    return { picture: snapshotPicture, indices, first: 0, last: 480 };
   }
-  // Also paints the snapshot's canvas (never shown as it is) a few times, so that the browser
-  // has optimized the painting before the first map.
+  // Also paints the snapshot's canvas (never shown as it is, and painted whole again before it
+  // is) a few times from the program's memory, as the pictures come, so that the browser has
+  // optimized the painting before the first map.
   function prepareCanvases() {
-    screenImage(480);
-    if (snapshotCanvas === null) newSnapshot();
+    screenPicture(480);
+    if (snapshotPicture === null) newSnapshot();
     if (spareIndices === null) spareIndices = new Uint8Array(640 * 480);
-    for (let i = 0; i < 3; ++i) paint(snapshotCanvas, spareIndices, 0, 480);
+    const sample = program === null ? spareIndices : program.HEAPU8.subarray(0, 640 * 480);
+    for (let i = 0; i < 3; ++i) paint(snapshotPicture, sample, 0, 480);
   }
 
-  function paint(target, pixels, first, last) {
+  function paint(picture, pixels, first, last) {
     // The picture's words are written whole, in the byte order of the machine, as the
     // palette's words were made.
-    if (!target.words) target.words = new Uint32Array(target.image.data.buffer);
-    const words = target.words;
+    const words = picture.words;
     for (let i = first * 640, end = last * 640; i < end; ++i) words[i] = palette[pixels[i] & 15];
-    target.context.putImageData(target.image, 0, 0, 0, first, 640, last - first);
+    picture.context.putImageData(picture.image, 0, 0, 0, first, 640, last - first);
   }
 
   // The snapshot's canvas with the rows presented since it was last painted.
   function snapshotPainted() {
     if (snapshot.first < snapshot.last) {
-      paint(snapshot, snapshot.indices, snapshot.first, snapshot.last);
+      paint(snapshot.picture, snapshot.indices, snapshot.first, snapshot.last);
       snapshot.first = 480;
       snapshot.last = 0;
     }
-    return snapshot.canvas;
+    return snapshot.picture.context.canvas;
   }
 
   function showPicture(target, pixels, height, first, last) {
@@ -110,7 +115,7 @@ const gridlevsPage = (() => {
     }
     if (canvas.height !== height || image === null) {
       canvas.height = height;
-      image = { context, image: screenImage(height) };
+      image = screenPicture(height);
       first = 0;
       last = height;
       state.mode = height === 480 ? 'plot' : 'text';
@@ -342,7 +347,8 @@ const gridlevsPage = (() => {
     compiledProgram().then((module) => warmer.postMessage({
       script: programFile.wasm.replace(/\.wasm$/, '.js'),
       module,
-      threads: programFile.threads,
+      // Two threads take the threads' path as more do, and start fewer workers meanwhile.
+      threads: Math.min(programFile.threads, 2),
       answers: 'FIELD128.CSV\nM\nM\nE\n',
     }), () => end('failed'));
   }
