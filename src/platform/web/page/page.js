@@ -83,6 +83,9 @@ const gridlevsPage = (() => {
     screenPicture(480);
     if (snapshotPicture === null) newSnapshot();
     if (spareIndices === null) spareIndices = new Uint8Array(640 * 480);
+    // Only before plot mode has shown its first picture (the snapshot's canvas is not yet
+    // anyone's).
+    if (snapshot !== null) return;
     const sample = program === null ? spareIndices : program.HEAPU8.subarray(0, 640 * 480);
     for (let i = 0; i < 3; ++i) paint(snapshotPicture, sample, 0, 480);
   }
