@@ -115,7 +115,7 @@ async function main() {
     fs.rmSync(work, { recursive: true, force: true });
   }
   const size = (file) => fs.statSync(path.join(pageDir, file)).size;
-  const served = ['index.html', 'page.js', 'page_files.js', 'page.css', 'gridlevs.js', 'gridlevs.wasm'];
+  const served = ['index.html', 'page.js', 'page_files.js', 'page_screen.js', 'page.css', 'gridlevs.js', 'gridlevs.wasm'];
   const threaded = ['gridlevs-mt.js', 'gridlevs-mt.worker.js', 'gridlevs-mt.wasm'];
   const total = served.reduce((sum, file) => sum + size(file), 0);
   console.log(`page: ${served.map((f) => `${f} ${size(f)}`).join(', ')}; ${total} bytes served`);

@@ -4,16 +4,14 @@
 'use strict';
 
 const gridlevsPage = (() => {
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  const screen = gridlevsScreen;
+  const canvas = screen.canvas;
   const status = document.getElementById('status');
   const againButton = document.getElementById('again');
   const fileList = document.getElementById('file-list');
 
   let createModule = null;
   let program = null;           // the running program's module, null between runs
-  let palette = null;           // 16 colours, each as the four bytes of an RGBA pixel in one word
-  let image = null;             // the canvas's picture (pictureOf) for its height
   let wakeProgram = null;       // resolves the program's wait for keys
   let audio = null;
 
@@ -37,105 +35,15 @@ const gridlevsPage = (() => {
     warmUp: null,      // how the warm-up ended: finished, failed, stuck, or none (no workers here)
   };
 
-  function fitCanvas() {
-    const room = Math.min((window.innerWidth - 32) / 640, (window.innerHeight - 150) / 480);
-    const factor = Math.max(1, Math.floor(room));
-    canvas.style.width = `${640 * factor}px`;
-    canvas.style.height = `${canvas.height * factor}px`;
-  }
-
-  // The snapshot: the plot-mode picture as the program last presented it, the run's final
-  // picture included. Its colour indices are kept as presented, and painted on a canvas of its
-  // own only when it is shown or saved.
-  let snapshot = null;
-
-  // A canvas's picture as RGBA, and its words, which paint() writes.
-  function pictureOf(targetContext, height) {
-    const rgba = targetContext.createImageData(640, height);
-    return { context: targetContext, image: rgba, words: new Uint32Array(rgba.data.buffer) };
-  }
-
-  // The canvases' pictures, made once the page waits for its first key (out of sight), so that
-  // the first map spends no time on them: the screen's for either height, and the snapshot's.
-  const screenPictures = new Map();
-  function screenPicture(height) {
-    if (!screenPictures.has(height)) screenPictures.set(height, pictureOf(context, height));
-    return screenPictures.get(height);
-  }
-  let snapshotPicture = null;
-  let spareIndices = null;
-  function newSnapshot() {
-    if (snapshotPicture === null) {
-      const offscreen = document.createElement('canvas');
-      offscreen.width = 640;
-      offscreen.height = 480;
-      snapshotPicture = pictureOf(offscreen.getContext('2d', { alpha: false }), 480);
-    }
-    const indices = spareIndices || new Uint8Array(640 * 480);
-    spareIndices = null;
-    // Black (colour 0) where nothing is presented, as a new canvas is: all of it painted first.
-    return { picture: snapshotPicture, indices, first: 0, last: 480 };
-  }
-  // Also paints the snapshot's canvas (never shown as it is, and painted whole again before it
-  // is) a few times from the program's memory, as the pictures come, so that the browser has
-  // optimized the painting before the first map.
-  function prepareCanvases() {
-    screenPicture(480);
-    if (snapshotPicture === null) newSnapshot();
-    if (spareIndices === null) spareIndices = new Uint8Array(640 * 480);
-    // Only before plot mode has shown its first picture (the snapshot's canvas is not yet
-    // anyone's).
-    if (snapshot !== null) return;
-    const sample = program === null ? spareIndices : program.HEAPU8.subarray(0, 640 * 480);
-    for (let i = 0; i < 3; ++i) paint(snapshotPicture, sample, 0, 480);
-  }
-
-  function paint(picture, pixels, first, last) {
-    // The picture's words are written whole, in the byte order of the machine, as the
-    // palette's words were made.
-    const words = picture.words;
-    for (let i = first * 640, end = last * 640; i < end; ++i) words[i] = palette[pixels[i] & 15];
-    picture.context.putImageData(picture.image, 0, 0, 0, first, 640, last - first);
-  }
-
-  // The snapshot's canvas with the rows presented since it was last painted.
-  function snapshotPainted() {
-    if (snapshot.first < snapshot.last) {
-      paint(snapshot.picture, snapshot.indices, snapshot.first, snapshot.last);
-      snapshot.first = 480;
-      snapshot.last = 0;
-    }
-    return snapshot.picture.context.canvas;
-  }
-
+  // The program's pictures on the screen (page_screen.js), which says what the canvas shows.
   function showPicture(target, pixels, height, first, last) {
-    if (target === 1) {
-      if (snapshot === null) snapshot = newSnapshot();
-      snapshot.indices.set(pixels.subarray(first * 640, last * 640), first * 640);
-      snapshot.first = Math.min(snapshot.first, first);
-      snapshot.last = Math.max(snapshot.last, last);
-      return;
-    }
-    if (canvas.height !== height || image === null) {
-      canvas.height = height;
-      image = screenPicture(height);
-      first = 0;
-      last = height;
-      state.mode = height === 480 ? 'plot' : 'text';
-      fitCanvas();
-    }
-    paint(image, pixels, first, last);
+    screen.showPicture(target, pixels, height, first, last);
+    state.mode = screen.mode();
   }
 
-  // The run's final screen: the last picture of plot mode, as the snapshot holds it.
   function showFinalScreen() {
-    if (snapshot === null) return;
-    if (canvas.height !== 480) {
-      canvas.height = 480;
-      state.mode = 'plot';
-      fitCanvas();
-    }
-    context.drawImage(snapshotPainted(), 0, 0);
+    screen.showFinalScreen();
+    state.mode = screen.mode();
   }
 
   function beep() {
@@ -183,7 +91,7 @@ const gridlevsPage = (() => {
       // Once the prompt is on the screen.
       requestAnimationFrame(() => setTimeout(() => {
         warmUp();
-        prepareCanvases();
+        screen.prepare(program);
       }, 0));
     }
     state.lastWaitTime = now;
@@ -212,7 +120,7 @@ const gridlevsPage = (() => {
     program = null;
     gridlevsFiles.detach();
     showFinalScreen();
-    status.textContent = snapshot === null ? 'The run has ended.' : 'The run has ended: save the picture, or run again.';
+    status.textContent = !screen.hasSnapshot() ? 'The run has ended.' : 'The run has ended: save the picture, or run again.';
     againButton.hidden = false;
     againButton.focus();
   }
@@ -274,7 +182,7 @@ const gridlevsPage = (() => {
   // The picture as a PNG file: the snapshot once plot mode has shown one, else the screen as it
   // stands.
   function pictureBlob() {
-    return new Promise((resolve) => (snapshot === null ? canvas : snapshotPainted()).toBlob(resolve, 'image/png'));
+    return new Promise((resolve) => screen.pictureCanvas().toBlob(resolve, 'image/png'));
   }
 
   async function savePicture() {
@@ -363,8 +271,7 @@ const gridlevsPage = (() => {
     state.exitStatus = null;
     againButton.hidden = true;
     status.textContent = 'Loading…';
-    image = null;
-    snapshot = null;
+    screen.reset();
     const config = {
       page: { showPicture, beep, keysArrived, busy, finished, showHint, threads: programFile.threads },
       noExitRuntime: false,
@@ -386,15 +293,7 @@ const gridlevsPage = (() => {
     config.onRuntimeInitialized = () => {
       program = config;
       const dropped = gridlevsFiles.attach(config);
-      if (palette === null) {
-        const at = config._gridlevs_page_palette();
-        palette = new Uint32Array(16);
-        const bytes = new Uint8Array(palette.buffer);
-        for (let i = 0; i < 16; ++i) {
-          bytes.set(config.HEAPU8.subarray(at + 3 * i, at + 3 * i + 3), 4 * i);
-          bytes[4 * i + 3] = 255;
-        }
-      }
+      screen.takePalette(config);
       state.phase = 'running';
       status.textContent = 'Running: type at the prompt.' +
         (dropped.length > 0 ? ` Dropped from your files: ${dropped.join('; ')}.` : '');
@@ -423,7 +322,7 @@ const gridlevsPage = (() => {
 
   function start(create) {
     createModule = create;
-    window.addEventListener('resize', fitCanvas);
+    window.addEventListener('resize', screen.fit);
     document.addEventListener('keydown', onKey);
     document.getElementById('break').addEventListener('click', sendBreak);
     document.getElementById('save').addEventListener('click', savePicture);
@@ -449,7 +348,7 @@ const gridlevsPage = (() => {
       document.getElementById('drop-zone').classList.remove('dropping');
       if (event.dataTransfer && event.dataTransfer.files.length > 0) addFiles(event.dataTransfer.files);
     });
-    fitCanvas();
+    screen.fit();
     canvas.focus();
     return run();
   }
@@ -461,7 +360,7 @@ const gridlevsPage = (() => {
 
   // The RGB bytes of the screen's canvas or of the snapshot, in base64 (tests).
   function rgb(which) {
-    const source = which === 'snapshot' ? snapshotPainted() : canvas;
+    const source = which === 'snapshot' ? screen.snapshotCanvas() : canvas;
     const data = source.getContext('2d').getImageData(0, 0, source.width, source.height).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 4) {
