@@ -76,10 +76,10 @@ async function main() {
   const why = chromium.unavailable();
   if (why) throw new Error(why);
   const servers = [];
-  const ways = [
-    { how: 'one thread', port: await serve(servers) },
-    { how: 'isolated', port: await serve(servers, '--isolated') },
-  ];
+  const ways = [{ how: 'one thread', port: await serve(servers) }];
+  // The program on threads, where the page was built with it (make web builds both).
+  if (fs.existsSync(path.join(pageDir, 'gridlevs-mt.wasm'))) ways.push({ how: 'isolated', port: await serve(servers, '--isolated') });
+  else console.log(`no gridlevs-mt.wasm in ${pageDir}: the page cross-origin isolated is not timed`);
   const names = ['TEST.CSV', 'FIELD128.CSV'];
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlevs-page-times-'));
   const nativeTimes = [];
@@ -119,9 +119,10 @@ async function main() {
   const threaded = ['gridlevs-mt.js', 'gridlevs-mt.worker.js', 'gridlevs-mt.wasm'];
   const total = served.reduce((sum, file) => sum + size(file), 0);
   console.log(`page: ${served.map((f) => `${f} ${size(f)}`).join(', ')}; ${total} bytes served`);
+  const withThreads = ways.length > 1 ? `; with threads in place of gridlevs.js and .wasm: ` +
+    `${threaded.map((f) => `${f} ${size(f)}`).join(', ')}` : '';
   console.log(`  (the warm-up's page_warmup.js ${size('page_warmup.js')} bytes; gridlevs-wasm.js ` +
-              `${size('gridlevs-wasm.js')} bytes, loaded only from file://; with threads in place of` +
-              ` gridlevs.js and .wasm: ${threaded.map((f) => `${f} ${size(f)}`).join(', ')})`);
+              `${size('gridlevs-wasm.js')} bytes, loaded only from file://${withThreads})`);
   const list = (values) => values.map((t) => t.toFixed(0)).join(' ');
   const nativeMedian = native ? median(nativeTimes) : null;
   if (native) {

@@ -97,6 +97,7 @@ per_round() {  # FILE A OP B
   paste <(times_of "$2" "$1") <(times_of "$4" "$1") |
     awk -v op="$3" 'NF == 2 {if (op == "-") printf "%.3f\n", $1 - $2; else printf "%.4f\n", $1 / $2}'
 }
+num() { awk -v t="$1" -v f="${2:-%.1f}" 'BEGIN {if (t == "-" || t == "") print "-"; else printf f, t}'; }
 ms() { awk -v t="$1" 'BEGIN {printf (t < 10 ? "%.2f ms" : "%.1f ms"), t}'; }  # a time as the summary shows it
 grid_line() { grep "^$1 " "$work/PEERS" || true; }
 levels_of() { awk -v l="$2" -v h="$3" 'BEGIN {print int((h - l) / 2) + 1}'; }
@@ -139,9 +140,9 @@ out='$work/$grid.gnuplot.png'" "$root/bench/peers/contour.gp"
   ours=$(times_of gridlevs "$work/whole.out" | median)
   gp=$(times_of gnuplot "$work/whole.out" | median)
   mpl=$(times_of matplotlib "$work/whole.out" | median)
-  ratio() { [ "$1" = - ] && echo - || awk -v a="$1" -v b="$ours" 'BEGIN {printf "%.0fx", a / b}'; }
-  printf '%-10s %6s %12.1f %12s %13s %9s %9s\n' "$grid" "$(levels_of "$grid" "$low" "$high")" "$ours" \
-    "$([ "$gp" = - ] && echo - || printf '%.1f' "$gp")" "$([ "$mpl" = - ] && echo - || printf '%.1f' "$mpl")" \
+  ratio() { [ "$1" = - ] || [ "$ours" = - ] && echo - || awk -v a="$1" -v b="$ours" 'BEGIN {printf "%.0fx", a / b}'; }
+  printf '%-10s %6s %12s %12s %13s %9s %9s\n' "$grid" "$(levels_of "$grid" "$low" "$high")" "$(num "$ours")" \
+    "$(num "$gp")" "$(num "$mpl")" \
     "$(ratio "$gp")" "$(ratio "$mpl")"
 done
 
@@ -179,10 +180,10 @@ for grid in "${grids[@]}"; do
   one=$(per_round "$work/paired.out" "$grid-1" - FLOOR | median)
   all=$(per_round "$work/paired.out" "$grid" - FLOOR | median)
   cpy=$(times_of "$grid-cpy" "$work/paired.out" | median)
-  printf '%-10s %6s %14.1f %14.1f %14s %9s %9s\n' "$grid" "$(levels_of "$grid" "$low" "$high")" "$one" "$all" \
-    "$cpy" "$(awk -v a="$cpy" -v b="$one" 'BEGIN {if (a == "-" || b <= 0) print "-"; else printf "%.2f", a / b}')" \
-    "$(awk -v a="$cpy" -v b="$all" 'BEGIN {if (a == "-" || b <= 0) print "-"; else printf "%.2f", a / b}')"
-  if [ "$cpy" != - ]; then
+  printf '%-10s %6s %14s %14s %14s %9s %9s\n' "$grid" "$(levels_of "$grid" "$low" "$high")" "$(num "$one")" "$(num "$all")" \
+    "$cpy" "$(awk -v a="$cpy" -v b="$one" 'BEGIN {if (a == "-" || b == "-" || b <= 0) print "-"; else printf "%.2f", a / b}')" \
+    "$(awk -v a="$cpy" -v b="$all" 'BEGIN {if (a == "-" || b == "-" || b <= 0) print "-"; else printf "%.2f", a / b}')"
+  if [ "$cpy" != - ] && [ "$one" != - ] && [ "$all" != - ]; then
     case $grid in
       NOISY2000) summary[noisy]="$(ms "$one")|$(ms "$cpy")|$(awk -v a="$cpy" -v b="$one" 'BEGIN {printf "%.2f", a / b}')" ;;
       TOPOBATH)
@@ -198,16 +199,16 @@ floor_ms=$(times_of FLOOR "$work/paired.out" | median)
 floor_ratio=$(per_round "$work/paired.out" FLOOR / true | median)
 echo
 echo "The start-up floor (ms, medians of $runs rounds; ratios: the median of each round's):"
-printf '%-28s %8.2f ms\n' "/bin/true" "$true_ms" "2 x 2 map, PNG out" "$floor_ms"
-summary[floor]="$(ms "$floor_ms")|$(ms "$true_ms")|$(printf '%.2f' "$floor_ratio")x"
+printf '%-28s %8s ms\n' "/bin/true" "$(num "$true_ms" %.2f)" "2 x 2 map, PNG out" "$(num "$floor_ms" %.2f)"
+[ "$floor_ratio" = - ] || summary[floor]="$(ms "$floor_ms")|$(ms "$true_ms")|$(num "$floor_ratio" %.2f)x"
 if [ -n "$(times_of VOLCANO "$work/paired.out")" ]; then
   volcano_ms=$(times_of VOLCANO "$work/paired.out" | median)
   volcano_ratio=$(per_round "$work/paired.out" VOLCANO / FLOOR | median)
-  printf '%-28s %8.2f ms\n' "VOLCANO whole run" "$volcano_ms"
-  summary[volcano]="$(ms "$volcano_ms")|$(ms "$floor_ms")|$(printf '%.2f' "$volcano_ratio")x"
+  printf '%-28s %8s ms\n' "VOLCANO whole run" "$(num "$volcano_ms" %.2f)"
+  [ "$volcano_ratio" = - ] || summary[volcano]="$(ms "$volcano_ms")|$(ms "$floor_ms")|$(num "$volcano_ratio" %.2f)x"
 fi
-printf '2 x 2 / true: %.2fx%s\n' "$floor_ratio" \
-  "$([ -n "${volcano_ratio:-}" ] && printf '   VOLCANO / 2 x 2: %.2fx' "$volcano_ratio")"
+printf '2 x 2 / true: %sx%s\n' "$(num "$floor_ratio" %.2f)" \
+  "$([ -n "${volcano_ratio:-}" ] && printf '   VOLCANO / 2 x 2: %sx' "$(num "$volcano_ratio" %.2f)")"
 
 # --- The converter (scripts/bench-convert.sh) ---
 skipped() { summary[$1]="skipped: $2"; echo "$3: skipped, $2" >&2; }
@@ -218,7 +219,8 @@ elif ! command -v gdal_translate >/dev/null; then
 else
   echo
   echo "The converter (scripts/bench-convert.sh, medians of $other_runs):"
-  "$root/scripts/bench-convert.sh" "$bin" "$other_runs" | tee "$work/convert.out"
+  "$root/scripts/bench-convert.sh" "$bin" "$other_runs" | tee "$work/convert.out" ||
+    echo "bench-convert.sh failed" >&2
   figures() {  # the line starting with $1 -> "ms MB"
     awk -v label="$1" 'index($0, label) == 1 {
       for (i = 1; i < NF; ++i) { if ($(i + 1) == "ms") ms = $i; if ($(i + 1) == "MB") mb = $i }
@@ -251,7 +253,8 @@ if [ -n "$page_why" ]; then
 else
   echo
   echo "The page (bench/web_page_times.js, medians of $other_runs fresh loads):"
-  node "$root/bench/web_page_times.js" "$page_dir" "$other_runs" "$bin" | tee "$work/page.out"
+  node "$root/bench/web_page_times.js" "$page_dir" "$other_runs" "$bin" | tee "$work/page.out" ||
+    echo "bench/web_page_times.js failed" >&2
   value() { awk -v key="$1" '$1 == "summary" {for (i = 2; i <= NF; ++i) {split($i, kv, "="); if (kv[1] == key) print kv[2]}}' \
     "$work/page.out"; }
   native=$(value native)
