@@ -106,7 +106,7 @@ float readBack(const Decimal& decimal) {
 // where the standard library writes singles, its shortest text in scientific style has them
 // (its length grows with the digits alone: a single's exponent always has two), so that the
 // search below can begin there and finds what it finds from 1; elsewhere 1.
-int fewestDigits(float value) {
+int fewestDigits([[maybe_unused]] float value) {
 #if defined(__cpp_lib_to_chars)
   char text[64];
   const char* const end =
