@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "grid/grid.h"
@@ -73,6 +74,15 @@ class CellSet {
   std::size_t size_ = 0;
 };
 
+// Cell numbers by ascending smallest corner and by ascending largest corner, with those corner
+// values beside them: of every cell, or of one block of cells (CellBlocks).
+struct SweepOrder {
+  std::span<const std::int32_t> byLow;
+  std::span<const float> lowValues;
+  std::span<const std::int32_t> byHigh;
+  std::span<const float> highValues;
+};
+
 class CellIndex {
  public:
   // The cells of rows 0 .. cellRows - 1 and columns 0 .. cellColumns - 1.
@@ -80,22 +90,28 @@ class CellIndex {
 
   const TracedCell& cell(std::size_t number) const { return cells_[number]; }
   std::size_t size() const { return cells_.size(); }
+  SweepOrder order() const { return {byLow_, lowValues_, byHigh_, highValues_}; }
+  // Whether every corner is a number: then the orders are sorted, and any part of them taken
+  // in the same order is too (with NaNs they are only as a stable sort leaves them).
+  bool sorted() const { return sorted_; }
 
   // A cell is crossed by level L exactly when its smallest corner < L <= its largest: then some
   // corner is below L and some is not. The levels rise, so one sweep admits a cell once L
-  // passes its smallest corner and retires it once L passes its largest.
+  // passes its smallest corner and retires it once L passes its largest. The cells swept are
+  // those of the order: all of them, or one block's.
   class Sweep {
    public:
-    explicit Sweep(const CellIndex& index) : index_(index), crossed_(index.size()) {}
+    explicit Sweep(const CellIndex& index) : Sweep(index, index.order()) {}
+    Sweep(const CellIndex& index, SweepOrder order) : order_(order), crossed_(index.size()) {}
 
     // The crossed cells of `level`, which is not below the last level asked for.
     const CellSet& crossedAt(float level);
     // Whether every cell has been admitted; otherwise the smallest corner still to come.
-    bool allAdmitted() const { return admitted_ == index_.size(); }
-    float nextLow() const { return index_.lowValues_[admitted_]; }
+    bool allAdmitted() const { return admitted_ == order_.byLow.size(); }
+    float nextLow() const { return order_.lowValues[admitted_]; }
 
    private:
-    const CellIndex& index_;
+    SweepOrder order_;
     CellSet crossed_;
     std::size_t admitted_ = 0;
     std::size_t retired_ = 0;
@@ -124,6 +140,7 @@ class CellIndex {
   std::vector<float> lowValues_;
   std::vector<std::int32_t> byHigh_;
   std::vector<float> highValues_;
+  bool sorted_ = true;
 };
 
 }  // namespace gridlevs

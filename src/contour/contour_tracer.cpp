@@ -188,16 +188,17 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 }
 
 // Traces the levels of the series from `first` on, while they are below `end` (a later level
-// of the same series, or infinity) and up to levelHigh. `between` is called after each level
-// that crossed cells and returns false to stop. Into a mask, the cells that settle are left
+// of the same series, or infinity) and up to levelHigh, over the cells of `order` (all of them,
+// or a block's). `between(level)` is called after each level that crossed cells and returns
+// false to stop. Into a mask, the cells that settle are left
 // out (settled_cells.h), the pen put where they would leave it before anyone looks at it.
 inline constexpr unsigned kSettleEvery = 8;
 
 template <typename Pen, typename Between>
-void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
+void traceLevels(const Grid& grid, const CellIndex& index, SweepOrder order, int cellColumns,
                  const CellPlaces& places, LevelRange range, Pen& pen, Between&& between) {
   constexpr bool kSettles = std::is_same_v<Pen, MaskPen>;
-  CellIndex::Sweep sweep(index);
+  CellIndex::Sweep sweep(index, order);
   SettledCells settled(kSettles ? index.size() : 0);
   RepeatedCells repeated(kSettles ? index.size() : 0);
   // Cells are looked at for settling every few levels: most fill their box only as the levels
@@ -264,7 +265,7 @@ void traceLevels(const Grid& grid, const CellIndex& index, int cellColumns,
     }
     settlePen();
     if (places.failingCell) places.raiseAtFailingCell();
-    if (!between()) return;
+    if (!between(level)) return;
     if (!advanceLevel(level)) return;
   }
 }
@@ -293,9 +294,9 @@ void ContourTracer::traceOnOneThread(const PlotLayout& layout, Pen& pen) const {
   CellPlaces places(layout, cellRows_, cellColumns_);
   if constexpr (std::is_same_v<Pen, MaskPen>) places.mapScanPixels(pen.surface);
   const GridHeader& header = grid_.header();
-  traceLevels(grid_, index_, cellColumns_, places,
+  traceLevels(grid_, index_, index_.order(), cellColumns_, places,
               {header.levelLow, std::numeric_limits<float>::infinity(), header.levelHigh}, pen,
-              [&] {
+              [&](float) {
                 if (poll_) poll_();
                 return true;
               });
@@ -320,37 +321,55 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
     return;
   }
   const GridHeader& header = grid_.header();
-  const LevelPlan plan =
-      planLevels(index_, header.levelLow, header.levelHigh, threadCount(), denseWorkSetting, poll_);
-  if (plan.threads <= 1 || plan.stretches.size() <= 1) {
+  const int threads = index_.sorted() ? tracingThreads(index_, header.levelLow, header.levelHigh,
+                                                       threadCount(), denseWorkSetting, poll_)
+                                      : 1;
+  if (threads <= 1) {
     traceIntoOneMask(layout, surface);
     return;
   }
 
-  // The threads take the stretches of levels in turn, each drawing into a mask of its own. The
-  // picture is the union of what the levels draw, so merging the masks gives what the levels
-  // one after another draw, and the pen ends where the last stretch that drew left it. Where
-  // an error stops a stretch, everything is traced again in order on this thread, which draws
-  // what the calls in order draw before it and raises it there.
+  // The threads take the blocks of cells in turn, each drawing every level of its cells into a
+  // mask of its own. The picture is the union of what the crossings draw, so merging the masks
+  // gives what the crossings one after another draw. The pen ends where the last crossing that
+  // drew left it: the one of the highest level that drew, and of the block with the highest
+  // cells among those that drew at that level (the blocks' cells ascend). Where an error stops
+  // a block, everything is traced again in order on this thread, which draws what the calls in
+  // order draw before it and raises it there.
+  const CellBlocks blocks(index_, header.levelLow, header.levelHigh,
+                          static_cast<std::size_t>(threads) * kBlocksPerThread);
+  if (blocks.size() <= 1) {
+    traceIntoOneMask(layout, surface);
+    return;
+  }
   CellPlaces places(layout, cellRows_, cellColumns_);
   places.mapScanPixels(surface);
-  struct StretchEnd {
+  struct BlockEnd {
     bool drew = false;
+    float level = 0;  // the last level that drew
     PenPixel pen;
   };
-  std::vector<StretchEnd> ends(plan.stretches.size());
-  std::vector<std::optional<MaskPen>> pens(static_cast<std::size_t>(plan.threads));
-  std::atomic<std::size_t> nextStretch{0};
+  std::vector<BlockEnd> ends(blocks.size());
+  std::vector<std::optional<MaskPen>> pens(static_cast<std::size_t>(threads));
+  std::atomic<std::size_t> nextBlock{0};
   std::atomic<bool> stop{false};
   std::atomic<bool> failed{false};
+  const LevelRange levels{header.levelLow, std::numeric_limits<float>::infinity(),
+                          header.levelHigh};
   const auto work = [&](std::size_t worker) {
     try {
       MaskPen& pen = pens[worker].emplace(surface);
-      for (std::size_t n; !stop && (n = nextStretch++) < plan.stretches.size();) {
-        pen.drew = false;
-        traceLevels(grid_, index_, cellColumns_, places, plan.stretches[n], pen,
-                    [&] { return !stop; });
-        ends[n] = {pen.drew, pen.pen};
+      for (std::size_t n; !stop && (n = nextBlock++) < blocks.size();) {
+        BlockEnd& end = ends[n];
+        std::uint64_t points = pen.points;
+        traceLevels(grid_, index_, blocks.order(n), cellColumns_, places, levels, pen,
+                    [&](float level) {
+                      if (pen.points != points) {
+                        points = pen.points;
+                        end = {true, level, pen.pen};
+                      }
+                      return !stop;
+                    });
       }
     } catch (...) {
       failed = true;
@@ -373,8 +392,12 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
     return;
   }
   std::optional<PenPixel> lastPen;
-  for (const StretchEnd& end : ends) {
-    if (end.drew) lastPen = end.pen;
+  float lastLevel = 0;
+  for (const BlockEnd& end : ends) {
+    if (end.drew && (!lastPen || end.level >= lastLevel)) {
+      lastPen = end.pen;
+      lastLevel = end.level;
+    }
   }
   // Merged when anything was drawn, if only off the device: the pen moves all the same.
   if (!lastPen) return;

@@ -1,5 +1,5 @@
-// The series of levels in stretches: how the tracer steps over levels that cross no cell, and
-// how a dense map's levels are shared out among threads in stretches of about equal work.
+// How the tracer steps over levels that cross no cell, and how a dense map's cells are shared
+// out among threads in blocks of about equal work.
 #pragma once
 
 #include <cstddef>
@@ -40,19 +40,34 @@ struct LevelRange {
 // take a few milliseconds.
 bool skipLevels(float& level, float limit, const LevelRange& range);
 
-// The levels levelLow, levelLow + 2, ... up to levelHigh shared out among at most `threads`
-// threads, as many as threadsForWork gives their crossings: consecutive stretches,
-// a few for each thread, each crossing about as many cells as the others, taken by the
-// threads one after another as they get done. One thread and one stretch for a light map.
+// How many threads the levels levelLow, levelLow + 2, ... up to levelHigh are traced on: as
+// many as threadsForWork gives their crossings, at most `threads`; one for a light map.
 // Counting the crossings of millions of levels takes a while: `poll` (the tracer's level poll,
 // which may raise to end the drawing) is called after every kPlanPollLevels crossing levels.
-struct LevelPlan {
-  int threads;
-  std::vector<LevelRange> stretches;
-};
-inline constexpr int kStretchesPerThread = 4;
 inline constexpr std::size_t kPlanPollLevels = 4096;
-LevelPlan planLevels(const CellIndex& index, float levelLow, float levelHigh, int threads,
-                     std::uint64_t denseWork, const std::function<void()>& poll = {});
+int tracingThreads(const CellIndex& index, float levelLow, float levelHigh, int threads,
+                   std::uint64_t denseWork, const std::function<void()>& poll = {});
+
+// The cells shared out among threads: blocks of consecutive cell numbers, each crossed by
+// about as many of the levels as the others, taken by the threads one after another as they
+// get done. A block is traced at every level, so each cell's crossings all fall to one thread
+// in the order of the levels, and what the tracer remembers of a cell (its repeats, whether it
+// has settled) serves every level after. Each block has its own part of the index's orders, in
+// the same order, so its sweep crosses the cells of the block that the whole sweep crosses;
+// that needs sorted orders (CellIndex::sorted).
+inline constexpr int kBlocksPerThread = 4;
+class CellBlocks {
+ public:
+  CellBlocks(const CellIndex& index, float levelLow, float levelHigh, std::size_t blocks);
+  std::size_t size() const { return starts_.size() - 1; }
+  SweepOrder order(std::size_t block) const;
+
+ private:
+  std::vector<std::size_t> starts_;  // of each block's part of the orders; the end last
+  std::vector<std::int32_t> byLow_;
+  std::vector<float> lowValues_;
+  std::vector<std::int32_t> byHigh_;
+  std::vector<float> highValues_;
+};
 
 }  // namespace gridlevs
