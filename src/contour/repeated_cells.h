@@ -20,6 +20,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -67,6 +68,22 @@ class RepeatedCells {
       --r.rest;
       return;
     }
+    if (place.tabled) {
+      // Where every point's pixel comes from the tables, the level up to which no scan line
+      // changes, about: looked at where that is two levels on or more.
+      const double distance = distanceToChange(cell, place, level);
+      if (!(distance >= 2 * levelStep)) return;
+      const auto ahead = std::min(static_cast<float>(level + distance * kShortOf), limit);
+      if (!(ahead >= level + 2 * levelStep)) return;
+      TrailPen probe{pen.surface, {}};
+      workOut(ahead, probe);
+      if (probe.trail == pen.trail) note(r, ahead, pen.trail);
+      return;
+    }
+    if (r.rest > 0) {
+      --r.rest;
+      return;
+    }
     // A later level, and once more a nearer one where that one's trail differs: the levels
     // looked ahead double while they repeat and halve where they do not.
     for (int tries = 0; tries < 2; ++tries) {
@@ -75,9 +92,7 @@ class RepeatedCells {
       TrailPen probe{pen.surface, {}};
       workOut(ahead, probe);
       if (probe.trail == pen.trail) {
-        r.until = ahead;
-        r.hasLast = pen.trail.size > 0;
-        if (r.hasLast) r.last = pen.trail.pixels[pen.trail.size - 1];
+        note(r, ahead, pen.trail);
         r.stride = static_cast<std::uint8_t>(std::min(2 * r.stride, 128));
         r.misses = 0;
         return;
@@ -97,6 +112,56 @@ class RepeatedCells {
   }
 
  private:
+  // The level looked at falls a little short of the one worked out, which is only about right.
+  static constexpr double kShortOf = 1 - 0x1p-10;
+
+  // About how far the level can rise from `level` before a scan line of the cell changes its
+  // side of the cell or, with a point, its pixel: t = (rise - e * s) / d moves with the level
+  // at 1 / d, so it reaches the next place where that happens (0 or 1, or the next step of
+  // the tables the way t moves) after |target - t| * |d|. Worked out in double, not as the
+  // tracing rounds it: the level looked at is only a guess, which the trail there confirms.
+  static double distanceToChange(const TracedCell& cell, const CellPlace& place, float level) {
+    const double rise = static_cast<double>(level) - cell.b;
+    double nearest = std::numeric_limits<double>::infinity();
+    const auto pass = [&](float c, float e, const PixelSteps& steps) {
+      for (const float s : kScan) {
+        const double d = static_cast<float>(static_cast<double>(cell.dxy) * s + c);
+        if (d == 0) continue;
+        const double t = (rise - static_cast<double>(e) * s) / d;
+        double target;
+        if (d > 0) {
+          if (t > 1) continue;  // above 1 at every higher level
+          target = 1;
+          if (t < 0) {
+            target = 0;
+          } else {
+            for (const float f : steps.from) {
+              if (f > t) {
+                target = std::min<double>(f, 1);
+                break;
+              }
+            }
+          }
+        } else {
+          if (t < 0) continue;  // below 0 at every higher level
+          target = 0;
+          if (t > 1) {
+            target = 1;
+          } else {
+            for (const float f : steps.from) {
+              if (!(f <= t)) break;
+              target = f;
+            }
+          }
+        }
+        nearest = std::min(nearest, std::abs(target - t) * std::abs(d));
+      }
+    };
+    pass(cell.dx, cell.dy, *place.columnSteps);
+    pass(cell.dy, cell.dx, *place.rowSteps);
+    return nearest;
+  }
+
   static constexpr std::uint8_t kUnknown = 0;
   static constexpr std::uint8_t kYes = 1;
   static constexpr std::uint8_t kNo = 2;
@@ -109,6 +174,12 @@ class RepeatedCells {
     std::uint8_t misses = 0;  // looks ahead in a row that found nothing at the smallest stride
     std::uint8_t rest = 0;    // traces to go before the next look ahead
   };
+  static void note(Repeat& r, float until, const Trail& trail) {
+    r.until = until;
+    r.hasLast = trail.size > 0;
+    if (r.hasLast) r.last = trail.pixels[trail.size - 1];
+  }
+
   std::vector<Repeat> cells_;
 };
 
