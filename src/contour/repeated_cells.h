@@ -56,25 +56,22 @@ class RepeatedCells {
   template <typename WorkOut>
   void lookAhead(std::int32_t number, const TracedCell& cell, const CellPlace& place, float level,
                  float levelHigh, float lastWanted, const MaskPen& pen, WorkOut&& workOut) {
-    // A look pays where a repeat can leave out two levels or more: the later level is at
-    // most the cell's top corner (no level above it crosses the cell, so a trail there would
-    // differ), and at least two steps on.
+    // The later level is at most the cell's top corner (no level above it crosses the cell, so
+    // a trail there would differ). A look pays where a repeat can leave out a level (where the
+    // level looked at is a good guess) or two (where it is a stride).
     const float limit = std::min({levelHigh, lastWanted, cell.top});
-    if (!(limit >= level + 2 * levelStep)) return;
+    if (!(limit >= level + (place.tabled ? 1 : 2) * levelStep)) return;
     Repeat& r = cells_[static_cast<std::size_t>(number)];
     if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
     if (r.quiet == kNo) return;
-    if (r.rest > 0) {
-      --r.rest;
-      return;
-    }
     if (place.tabled) {
-      // Where every point's pixel comes from the tables, the level up to which no scan line
-      // changes, about: looked at where that is two levels on or more.
+      // Where every point's pixel comes from the tables, about the level up to which no scan
+      // line changes: looked at where that is a level on or more. (Nearly always the trail
+      // there is the same.)
       const double distance = distanceToChange(cell, place, level);
-      if (!(distance >= 2 * levelStep)) return;
+      if (!(distance >= levelStep)) return;
       const auto ahead = std::min(static_cast<float>(level + distance * kShortOf), limit);
-      if (!(ahead >= level + 2 * levelStep)) return;
+      if (!(ahead >= level + levelStep)) return;
       TrailPen probe{pen.surface, {}};
       workOut(ahead, probe);
       if (probe.trail == pen.trail) note(r, ahead, pen.trail);
