@@ -113,10 +113,11 @@ class RepeatedCells {
   static constexpr double kShortOf = 1 - 0x1p-10;
 
   // About how far the level can rise from `level` before a scan line of the cell changes its
-  // side of the cell or, with a point, its pixel: t = (rise - e * s) / d moves with the level
-  // at 1 / d, so it reaches the next place where that happens (0 or 1, or the next step of
-  // the tables the way t moves) after |target - t| * |d|. Worked out in double, not as the
-  // tracing rounds it: the level looked at is only a guess, which the trail there confirms.
+  // side of the cell or, with a point, its pixel, where that is a level step or more (else 0):
+  // t = (rise - e * s) / d moves with the level at 1 / d, so it reaches the next place where
+  // that happens (0 or 1, or the next step of the tables the way t moves) after
+  // |target - t| * |d|. Worked out in double, not as the tracing rounds it: the level looked
+  // at is only a guess, which the trail there confirms.
   static double distanceToChange(const TracedCell& cell, const CellPlace& place, float level) {
     const double rise = static_cast<double>(level) - cell.b;
     double nearest = std::numeric_limits<double>::infinity();
@@ -126,24 +127,21 @@ class RepeatedCells {
         if (d == 0) continue;
         const double t = (rise - static_cast<double>(e) * s) / d;
         double target;
-        if (d > 0) {
-          if (t > 1) continue;  // above 1 at every higher level
-          target = 1;
-          if (t < 0) {
-            target = 0;
-          } else {
+        if (t < 0 || t > 1) {
+          // Below 0 where t falls with the level, or above 1 where it rises: so at every
+          // level above.
+          if ((t < 0) == (d < 0)) continue;
+          target = t < 0 ? 0 : 1;
+        } else {
+          // The next step the way t moves, else the side it moves to.
+          target = d > 0 ? 1 : 0;
+          if (d > 0) {
             for (const float f : steps.from) {
               if (f > t) {
                 target = std::min<double>(f, 1);
                 break;
               }
             }
-          }
-        } else {
-          if (t < 0) continue;  // below 0 at every higher level
-          target = 0;
-          if (t > 1) {
-            target = 1;
           } else {
             for (const float f : steps.from) {
               if (!(f <= t)) break;
@@ -152,10 +150,13 @@ class RepeatedCells {
           }
         }
         nearest = std::min(nearest, std::abs(target - t) * std::abs(d));
+        if (!(nearest >= levelStep)) return false;
       }
+      return true;
     };
-    pass(cell.dx, cell.dy, *place.columnSteps);
-    pass(cell.dy, cell.dx, *place.rowSteps);
+    if (!pass(cell.dx, cell.dy, *place.columnSteps) || !pass(cell.dy, cell.dx, *place.rowSteps)) {
+      return 0;
+    }
     return nearest;
   }
 
