@@ -68,12 +68,24 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 
   // Where the numerators are exact both passes' quotients are worked out at once, each pass
   // taken from there where they are all proven (tracer_formulas.h).
-  PassResults found;
+  // A mask pen keeps them for the look ahead (repeated_cells.h).
+  constexpr bool kKeeps = requires {
+    pen.found;
+  };
+  PassResults local;
+  PassResults& found = [&]() -> PassResults& {
+    if constexpr (kKeeps) {
+      return pen.found;
+    } else {
+      return local;
+    }
+  }();
   if (exactNumerators) [[likely]] {
     provenPasses(dxy, dx, dy, rise, found);
   }
   const bool provenA = exactNumerators && divisorsExactA && found.a.proven;
   const bool provenB = exactNumerators && divisorsExactB && found.b.proven;
+  if constexpr (kKeeps) pen.foundProven = provenA && provenB;
   // Where every pixel comes from the tables (only into a mask or a trail), a point is those
   // two lookups.
   constexpr bool kTables = requires {

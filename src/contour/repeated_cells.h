@@ -17,6 +17,20 @@
 // mask, which by then holds them. No error can arise for the levels between where quietCell
 // holds (settled_cells.h), which the cell's crossings need before any is left out; the levels
 // worked out ahead are within levelHigh, which that proof covers.
+//
+// Where the cell's pixels all come from the tables and both passes' quotients at L were found
+// proven (the stored singles), the later level needs no working out: each scan line's stored
+// t lies in an interval that fixes its state (its pixel's steps within [0, 1]; below 0; above
+// 1), and the line keeps that state up to the level where t, moving with the level, could
+// first leave it. The exact t = ((L' - b) - e * s) / d; the stored one comes from extended
+// roundings of the difference, the numerator and the quotient (each within 2^-64 of its
+// result) and the single rounding (2^-24 relative, 2^-150 absolute), so it is within
+// 2^-62 * (|L' - b| + |e * s|) / |d| + 2^-23 * |t| + 2^-150 of the exact one; where |t| > 2
+// that cannot carry it across a bound, all of which lie in [0, 1]. The level where the exact
+// t meets a bound less the margin a + 2^-20, a = 2^-50 * (|L| + |levelHigh| + |b| + |e * s|)
+// / |d| (below 2^-10), worked out in double (within 2^-51 * (|b| + |e * s|) / |d| + 2^-51 of
+// that t), is taken down to a single: up to it, the stored t at L' stays strictly within the
+// interval, and by the monotony above so does every level's between.
 #pragma once
 
 #include <algorithm>
@@ -64,17 +78,11 @@ class RepeatedCells {
     Repeat& r = cells_[static_cast<std::size_t>(number)];
     if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
     if (r.quiet == kNo) return;
-    if (place.tabled) {
-      // Where every point's pixel comes from the tables, about the level up to which no scan
-      // line changes: looked at where that is a level on or more. (Nearly always the trail
-      // there is the same.)
-      const double distance = distanceToChange(cell, place, level);
-      if (!(distance >= levelStep)) return;
-      const auto ahead = std::min(static_cast<float>(level + distance * kShortOf), limit);
-      if (!(ahead >= level + levelStep)) return;
-      TrailPen probe{pen.surface, {}};
-      workOut(ahead, probe);
-      if (probe.trail == pen.trail) note(r, ahead, pen.trail);
+    if (place.tabled && pen.foundProven) {
+      // Where every point's pixel comes from the tables and the quotients are those found,
+      // the levels up to where no scan line can change are repeats (see above).
+      const float until = unchangedUntil(cell, place, level, levelHigh, limit, pen.found);
+      if (until >= level + levelStep) note(r, until, pen.trail);
       return;
     }
     if (r.rest > 0) {
@@ -112,52 +120,55 @@ class RepeatedCells {
   // The level looked at falls a little short of the one worked out, which is only about right.
   static constexpr double kShortOf = 1 - 0x1p-10;
 
-  // About how far the level can rise from `level` before a scan line of the cell changes its
-  // side of the cell or, with a point, its pixel, where that is a level step or more (else 0):
-  // t = (rise - e * s) / d moves with the level at 1 / d, so it reaches the next place where
-  // that happens (0 or 1, or the next step of the tables the way t moves) after
-  // |target - t| * |d|. Worked out in double, not as the tracing rounds it: the level looked
-  // at is only a guess, which the trail there confirms.
-  static double distanceToChange(const TracedCell& cell, const CellPlace& place, float level) {
-    const double rise = static_cast<double>(level) - cell.b;
-    double nearest = std::numeric_limits<double>::infinity();
-    const auto pass = [&](float c, float e, const PixelSteps& steps) {
-      for (const float s : kScan) {
-        const double d = static_cast<float>(static_cast<double>(cell.dxy) * s + c);
+  // The highest level up to `limit` (at most levelHigh) to which no scan line of the cell
+  // changes its side or its pixel from the quotients found at `level`; below level + levelStep
+  // where that is not shown for the next level.
+  static float unchangedUntil(const TracedCell& cell, const CellPlace& place, float level,
+                              float levelHigh, float limit, const PassResults& found) {
+    const double size = std::abs(static_cast<double>(level)) +
+                        std::abs(static_cast<double>(levelHigh)) +
+                        std::abs(static_cast<double>(cell.b));
+    double until = limit;
+    const double enough = static_cast<double>(level) + levelStep;
+    const auto pass = [&](float c, float e, const PixelSteps& steps, const ScanResults& r) {
+      for (std::size_t k = 0; k < kScan.size(); ++k) {
+        const double d = static_cast<float>(static_cast<double>(cell.dxy) * kScan[k] + c);
         if (d == 0) continue;
-        const double t = (rise - static_cast<double>(e) * s) / d;
-        double target;
-        if (t < 0 || t > 1) {
-          // Below 0 where t falls with the level, or above 1 where it rises: so at every
-          // level above.
-          if ((t < 0) == (d < 0)) continue;
-          target = t < 0 ? 0 : 1;
-        } else {
-          // The next step the way t moves, else the side it moves to.
-          target = d > 0 ? 1 : 0;
-          if (d > 0) {
-            for (const float f : steps.from) {
-              if (f > t) {
-                target = std::min<double>(f, 1);
-                break;
-              }
-            }
-          } else {
-            for (const float f : steps.from) {
-              if (!(f <= t)) break;
-              target = f;
-            }
-          }
+        const double es = static_cast<double>(e) * kScan[k];
+        const double a = 0x1p-50 * (size + std::abs(es)) / std::abs(d);
+        if (!(a < 0x1p-10)) return false;
+        const double margin = a + 0x1p-20;
+        // The stored t's interval: its pixel's, within [0, 1]; below 0; above 1.
+        const unsigned bit = 1u << k;
+        double low = 1;
+        double high = std::numeric_limits<double>::infinity();
+        if ((r.points & bit) != 0) {
+          const float t = r.t[k];
+          int count = 0;
+          for (const float f : steps.from) count += static_cast<int>(t >= f);
+          low = count > 0 ? steps.from[static_cast<std::size_t>(count - 1)] : 0;
+          high = count < PixelSteps::kSteps
+                     ? std::min<double>(steps.from[static_cast<std::size_t>(count)], 1)
+                     : 1;
+        } else if ((r.below & bit) != 0) {
+          low = -std::numeric_limits<double>::infinity();
+          high = 0;
         }
-        nearest = std::min(nearest, std::abs(target - t) * std::abs(d));
-        if (!(nearest >= levelStep)) return false;
+        // The level where the exact t, moving with it, comes within the margin of leaving.
+        const double bound = d > 0 ? high - margin : low + margin;
+        if (std::isinf(bound)) continue;
+        until = std::min(until, cell.b + es + bound * d);
+        if (!(until >= enough)) return false;
       }
       return true;
     };
-    if (!pass(cell.dx, cell.dy, *place.columnSteps) || !pass(cell.dy, cell.dx, *place.rowSteps)) {
-      return 0;
+    if (!pass(cell.dx, cell.dy, *place.columnSteps, found.a) ||
+        !pass(cell.dy, cell.dx, *place.rowSteps, found.b)) {
+      return level;
     }
-    return nearest;
+    auto result = static_cast<float>(until);
+    if (result > until) result = std::nextafter(result, -std::numeric_limits<float>::infinity());
+    return result;
   }
 
   static constexpr std::uint8_t kUnknown = 0;

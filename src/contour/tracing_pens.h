@@ -7,6 +7,7 @@
 
 #include "contour/cell_places.h"
 #include "contour/contour_tracer.h"
+#include "contour/tracer_formulas.h"
 #include "display/pixel_mask.h"
 #include "display/plot_surface.h"
 
@@ -78,6 +79,9 @@ struct alignas(128) MaskPen {
   bool drew = false;
   std::uint64_t points = 0;  // drawn so far
   Trail trail;               // of the crossing being traced
+  // Its scan lines' quotients, where both passes' are proven (foundProven).
+  PassResults found;
+  bool foundProven = false;
 
   explicit MaskPen(const PlotSurface& s) : surface(s), mask(s.deviceExtent()) {}
 

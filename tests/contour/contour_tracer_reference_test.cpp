@@ -484,6 +484,33 @@ TEST(ContourTracerReferenceTest, ANearlyFlatScanLineIsNoRepeat) {
   }
 }
 
+// Repeats are proven from the quotients found at one level (no later level worked out): the
+// levels up to where a scan line's t could reach the next pixel step, or 0 or 1, less a margin
+// for the roundings. On a map of odd whole numbers, with odd levels, corners lie on levels, so
+// t reaches 0 or 1 exactly at a level: where that level counted as a repeat, a point or a pixel
+// would be lost there.
+TEST(ContourTracerReferenceTest, RepeatsEndBeforeALevelThatMeetsACorner) {
+  for (const int side : {50, 64}) {
+    std::mt19937 random(static_cast<std::uint32_t>(side));
+    std::uniform_int_distribution<int> value(-200, 200);
+    Grid grid({static_cast<float>(side), static_cast<float>(side), 401, -401, 0, 0}, side - 1,
+              side - 1);
+    for (int i = 0; i < side; ++i) {
+      for (int j = 0; j < side; ++j) grid.setValue(i, j, static_cast<float>(2 * value(random) + 1));
+    }
+    const ContourTracer tracer(grid);
+    const PlotLayout layout = computeLayout(static_cast<float>(side), static_cast<float>(side));
+    const Picture expected =
+        drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
+    for (const int threads : {1, 4}) {
+      const ThreadsForTest setting(threads, 0);
+      EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
+                expected)
+          << "side " << side << ", " << threads << " threads";
+    }
+  }
+}
+
 // The poll between levels can stop the tracing, on one thread or several.
 TEST(ContourTracerReferenceTest, APollThatRaisesStopsTheTracing) {
   Grid grid({12, 12, 99, 1, 0, 0}, 11, 11);
