@@ -135,9 +135,11 @@ class RepeatedCells {
         const double d = static_cast<float>(static_cast<double>(cell.dxy) * kScan[k] + c);
         if (d == 0) continue;
         const double es = static_cast<double>(e) * kScan[k];
-        const double a = 0x1p-50 * (size + std::abs(es)) / std::abs(d);
-        if (!(a < 0x1p-10)) return false;
-        const double margin = a + 0x1p-20;
+        // The margin times |d|: 2^-50 * (size + |e * s|) + 2^-20 * |d|, the first below
+        // 2^-10 * |d|.
+        const double numerators = size + std::abs(es);
+        if (!(numerators < 0x1p40 * std::abs(d))) return false;
+        const double margin = 0x1p-50 * numerators + 0x1p-20 * std::abs(d);
         // The stored t's interval: its pixel's, within [0, 1]; below 0; above 1.
         const unsigned bit = 1u << k;
         double low = 1;
@@ -154,10 +156,11 @@ class RepeatedCells {
           low = -std::numeric_limits<double>::infinity();
           high = 0;
         }
-        // The level where the exact t, moving with it, comes within the margin of leaving.
-        const double bound = d > 0 ? high - margin : low + margin;
-        if (std::isinf(bound)) continue;
-        until = std::min(until, cell.b + es + bound * d);
+        // The level where the exact t, moving with it, comes within the margin of leaving:
+        // t * d = (L - b) - e * s, and the margin in t is margin / |d|.
+        const double edge = d > 0 ? high : low;
+        if (std::isinf(edge)) continue;
+        until = std::min(until, cell.b + es + edge * d - margin);
         if (!(until >= enough)) return false;
       }
       return true;
