@@ -134,32 +134,43 @@ class RepeatedCells {
       for (std::size_t k = 0; k < kScan.size(); ++k) {
         const double d = static_cast<float>(static_cast<double>(cell.dxy) * kScan[k] + c);
         if (d == 0) continue;
+        // The bound of the stored t's interval that t moves towards as the level rises (t
+        // rises with it where d > 0): its pixel's step, within [0, 1]; 0 from below; 1 from
+        // above. None where it moves away from the cell.
+        const unsigned bit = 1u << k;
+        const bool rising = d > 0;
+        double edge;
+        if ((r.points & bit) != 0) {
+          const float t = r.t[k];
+          if (rising) {
+            edge = 1;
+            for (const float f : steps.from) {
+              if (f > t) {
+                edge = std::min<double>(f, 1);
+                break;
+              }
+            }
+          } else {
+            edge = 0;
+            for (const float f : steps.from) {
+              if (!(f <= t)) break;
+              edge = f;
+            }
+          }
+        } else if ((r.below & bit) != 0) {
+          if (!rising) continue;
+          edge = 0;
+        } else {
+          if (rising) continue;
+          edge = 1;
+        }
+        // The level where the exact t comes within the margin of the bound: t * d = (L - b) -
+        // e * s; the margin times |d| is 2^-50 * (size + |e * s|) + 2^-20 * |d|, the first
+        // below 2^-10 * |d|.
         const double es = static_cast<double>(e) * kScan[k];
-        // The margin times |d|: 2^-50 * (size + |e * s|) + 2^-20 * |d|, the first below
-        // 2^-10 * |d|.
         const double numerators = size + std::abs(es);
         if (!(numerators < 0x1p40 * std::abs(d))) return false;
         const double margin = 0x1p-50 * numerators + 0x1p-20 * std::abs(d);
-        // The stored t's interval: its pixel's, within [0, 1]; below 0; above 1.
-        const unsigned bit = 1u << k;
-        double low = 1;
-        double high = std::numeric_limits<double>::infinity();
-        if ((r.points & bit) != 0) {
-          const float t = r.t[k];
-          int count = 0;
-          for (const float f : steps.from) count += static_cast<int>(t >= f);
-          low = count > 0 ? steps.from[static_cast<std::size_t>(count - 1)] : 0;
-          high = count < PixelSteps::kSteps
-                     ? std::min<double>(steps.from[static_cast<std::size_t>(count)], 1)
-                     : 1;
-        } else if ((r.below & bit) != 0) {
-          low = -std::numeric_limits<double>::infinity();
-          high = 0;
-        }
-        // The level where the exact t, moving with it, comes within the margin of leaving:
-        // t * d = (L - b) - e * s, and the margin in t is margin / |d|.
-        const double edge = d > 0 ? high : low;
-        if (std::isinf(edge)) continue;
         until = std::min(until, cell.b + es + edge * d - margin);
         if (!(until >= enough)) return false;
       }
