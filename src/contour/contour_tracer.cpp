@@ -206,13 +206,22 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 // out (settled_cells.h), the pen put where they would leave it before anyone looks at it.
 inline constexpr unsigned kSettleEvery = 8;
 
+// What the tracing into a mask keeps of each cell: one for each thread, which serves every
+// block of cells it traces (each cell is in one block).
+struct CellMemory {
+  explicit CellMemory(std::size_t cells) : settled(cells), repeated(cells) {}
+  SettledCells settled;
+  RepeatedCells repeated;
+};
+
 template <typename Pen, typename Between>
 void traceLevels(const Grid& grid, const CellIndex& index, SweepOrder order, int cellColumns,
-                 const CellPlaces& places, LevelRange range, Pen& pen, Between&& between) {
+                 const CellPlaces& places, LevelRange range, Pen& pen, CellMemory& memory,
+                 Between&& between) {
   constexpr bool kSettles = std::is_same_v<Pen, MaskPen>;
   CellIndex::Sweep sweep(index, order);
-  SettledCells settled(kSettles ? index.size() : 0);
-  RepeatedCells repeated(kSettles ? index.size() : 0);
+  SettledCells& settled = memory.settled;
+  RepeatedCells& repeated = memory.repeated;
   // Cells are looked at for settling every few levels: most fill their box only as the levels
   // near their largest corner, and a look costs a tenth of a trace or so.
   unsigned levelCount = 0;
@@ -306,9 +315,11 @@ void ContourTracer::traceOnOneThread(const PlotLayout& layout, Pen& pen) const {
   CellPlaces places(layout, cellRows_, cellColumns_);
   if constexpr (std::is_same_v<Pen, MaskPen>) places.mapScanPixels(pen.surface);
   const GridHeader& header = grid_.header();
+  // Only a mask pen leaves crossings out.
+  CellMemory memory(std::is_same_v<Pen, MaskPen> ? index_.size() : 0);
   traceLevels(grid_, index_, index_.order(), cellColumns_, places,
               {header.levelLow, std::numeric_limits<float>::infinity(), header.levelHigh}, pen,
-              [&](float) {
+              memory, [&](float) {
                 if (poll_) poll_();
                 return true;
               });
@@ -371,10 +382,11 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   const auto work = [&](std::size_t worker) {
     try {
       MaskPen& pen = pens[worker].emplace(surface);
+      CellMemory memory(index_.size());
       for (std::size_t n; !stop && (n = nextBlock++) < blocks.size();) {
         BlockEnd& end = ends[n];
         std::uint64_t points = pen.points;
-        traceLevels(grid_, index_, blocks.order(n), cellColumns_, places, levels, pen,
+        traceLevels(grid_, index_, blocks.order(n), cellColumns_, places, levels, pen, memory,
                     [&](float level) {
                       if (pen.points != points) {
                         points = pen.points;
