@@ -17,7 +17,6 @@
 
 #include "base/run_time_error.h"
 #include "base/worker_pool.h"
-#include "contour/cell_passes.h"
 #include "contour/cell_places.h"
 #include "contour/level_chunks.h"
 #include "contour/repeated_cells.h"
@@ -42,20 +41,157 @@ int passesUpTo(float bound, int arrayBound) {
   return static_cast<int>(std::min(passes, static_cast<double>(arrayBound)));
 }
 
-// Traces the levels of the series from `first` on, while they are below `end` (a later level
-// of the same series, or infinity) and up to levelHigh, over the cells of `order` (all of them,
-// or a block's). `between(level)` is called after each level that crossed cells and returns
-// false to stop. Into a mask, the cells that settle are left out (settled_cells.h), the pen put
-// where they would leave it before anyone looks at it, and so are repeats (repeated_cells.h).
-inline constexpr unsigned kSettleEvery = 8;
+// Both scan passes of one crossed cell. The coordinate of the scan line comes from the tables,
+// computed in its place only where a table holds a NaN; x is always worked out before y, and
+// every formula in the order the passes name them, so an error is raised where the plain
+// extended evaluation raises it.
+template <typename Pen>
+void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float level,
+               const CellPlace& place, Pen& pen) {
+  const float b = cell.b;
+  float dx = cell.dx;
+  float dy = cell.dy;
+  float dxy = cell.dxy;
+  bool divisorsExactA = cell.divisorsExactA;
+  bool divisorsExactB = cell.divisorsExactB;
+  bool exactNumerators = false;
+  if (cell.overflows) [[unlikely]] {
+    // Working the coefficients out again raises error 6 at the one that overflows.
+    dx = store(Difference{grid.value(i, j + 1), b});
+    dy = store(Difference{grid.value(i + 1, j), b});
+    dxy = store(CrossTerm{grid.value(i + 1, j + 1), b, dx, dy});
+  } else {
+    exactNumerators = numeratorsExact(cell.lowExponent, cell.highExponent, level);
+  }
+  // Exact where exactNumerators holds (its partial sum level - b is one of those shown).
+  const double rise = static_cast<double>(level) - b;
 
-// What the tracing into a mask keeps of each cell: one for each thread, which serves every
-// block of cells it traces (each cell is in one block).
-struct CellMemory {
-  explicit CellMemory(std::size_t cells) : settled(cells), repeated(cells) {}
-  SettledCells settled;
-  RepeatedCells repeated;
-};
+  // Where the numerators are exact both passes' quotients are worked out at once, each pass
+  // taken from there where they are all proven (tracer_formulas.h); the pen keeps them.
+  PassResults& found = pen.found;
+  if (exactNumerators) [[likely]] {
+    provenPasses(dxy, dx, dy, rise, found);
+  }
+  const bool provenA = exactNumerators && divisorsExactA && found.a.proven;
+  const bool provenB = exactNumerators && divisorsExactB && found.b.proven;
+  // Where every pixel comes from the tables (only into a mask or a trail), a point is those
+  // two lookups.
+  constexpr bool kTables = requires {
+    pen.drawPixel(true, PenPixel{});
+  };
+  const bool tabled = kTables && place.tabled;
+  // Pens that keep a trail keep which scan lines gave points and which lie below 0 too.
+  constexpr bool kTrails = requires {
+    pen.trail.pass(0, 0u, 0u);
+  };
+
+  // Horizontal scan lines: where along v = const the interpolant meets the level.
+  bool first = true;
+  const auto pointA = [&](std::size_t k, float u) __attribute__((always_inline)) {
+    if constexpr (kTables) {
+      if (tabled) [[likely]] {
+        pen.drawPixel(first, {static_cast<std::int16_t>(place.columnSteps->at(u)),
+                              static_cast<std::int16_t>((*place.rowPixelY)[k])});
+        first = false;
+        return;
+      }
+    }
+    // The pixel from the column's steps where there are some: its coordinate raises nothing.
+    float x = 0;
+    int xPixel = kNoPixel;
+    if (place.columnSteps != nullptr) [[likely]] {
+      xPixel = place.columnSteps->at(u);
+    } else {
+      x = coordinate(place.scale, u, place.columnOffset, place.originX);
+    }
+    float y = place.rowY[k];
+    int yPixel = place.rowPixelY != nullptr ? (*place.rowPixelY)[k] : kNoPixel;
+    if (std::isnan(y)) [[unlikely]] {
+      y = coordinate(place.scale, kScan[k], place.rowOffset, place.originY);
+      yPixel = kNoPixel;
+    }
+    pen.draw(first, x, y, xPixel, yPixel);
+    first = false;
+  };
+  if (provenA) [[likely]] {
+    if constexpr (kTrails) pen.trail.pass(0, found.a.points, found.a.below);
+    for (unsigned points = found.a.points; points != 0; points &= points - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(points));
+      pointA(k, found.a.t[k]);
+    }
+  } else {
+    unsigned points = 0;
+    unsigned below = 0;
+    for (std::size_t k = 0; k < kScan.size(); ++k) {
+      const float v = kScan[k];
+      const float d = divisorsExactA ? static_cast<float>(static_cast<double>(dxy) * v + dx)
+                                     : store(ProductSum{dxy, v, dx});
+      if (d == 0) continue;
+      const float u = store(Quotient{level, b, dy, v, d, rise, exactNumerators});
+      below |= static_cast<unsigned>(u < 0) << k;
+      if (u < 0 || u > 1) continue;
+      points |= 1u << k;
+      pointA(k, u);
+    }
+    if constexpr (kTrails) pen.trail.pass(0, points, below);
+  }
+
+  // Vertical scan lines.
+  first = true;
+  const auto pointB = [&](std::size_t k, float v) __attribute__((always_inline)) {
+    if constexpr (kTables) {
+      if (tabled) [[likely]] {
+        pen.drawPixel(first, {static_cast<std::int16_t>((*place.columnPixelX)[k]),
+                              static_cast<std::int16_t>(place.rowSteps->at(v))});
+        first = false;
+        return;
+      }
+    }
+    float x = place.columnX[k];
+    int xPixel = place.columnPixelX != nullptr ? (*place.columnPixelX)[k] : kNoPixel;
+    if (std::isnan(x)) [[unlikely]] {
+      x = coordinate(place.scale, kScan[k], place.columnOffset, place.originX);
+      xPixel = kNoPixel;
+    }
+    float y = 0;
+    int yPixel = kNoPixel;
+    if (place.rowSteps != nullptr) [[likely]] {
+      yPixel = place.rowSteps->at(v);
+    } else {
+      y = coordinate(place.scale, v, place.rowOffset, place.originY);
+    }
+    pen.draw(first, x, y, xPixel, yPixel);
+    first = false;
+  };
+  if (provenB) [[likely]] {
+    if constexpr (kTrails) pen.trail.pass(1, found.b.points, found.b.below);
+    for (unsigned points = found.b.points; points != 0; points &= points - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(points));
+      pointB(k, found.b.t[k]);
+    }
+  } else {
+    unsigned points = 0;
+    unsigned below = 0;
+    for (std::size_t k = 0; k < kScan.size(); ++k) {
+      const float u = kScan[k];
+      const float d = divisorsExactB ? static_cast<float>(static_cast<double>(dxy) * u + dy)
+                                     : store(ProductSum{dxy, u, dy});
+      if (d == 0) continue;
+      const float v = store(Quotient{level, b, dx, u, d, rise, exactNumerators});
+      below |= static_cast<unsigned>(v < 0) << k;
+      if (v < 0 || v > 1) continue;
+      points |= 1u << k;
+      pointB(k, v);
+    }
+    if constexpr (kTrails) pen.trail.pass(1, points, below);
+  }
+}
+
+// Traces the levels of the series from `first` on, while they are below `end` and up to
+// levelHigh, over the cells of `order` (all, or a block's). `between(level)` is called after
+// each level that crossed cells and returns false to stop. Into a mask, repeats and settled
+// cells are left out (the pen put where they would leave it before anyone looks at it).
+inline constexpr unsigned kSettleEvery = 8;
 
 template <typename Pen, typename Between>
 void traceLevels(const Grid& grid, const CellIndex& index, SweepOrder order, int cellColumns,
@@ -68,8 +204,7 @@ void traceLevels(const Grid& grid, const CellIndex& index, SweepOrder order, int
   // Cells are looked at for settling every few levels: most fill their box only as the levels
   // near their largest corner, and a look costs a tenth of a trace or so.
   unsigned levelCount = 0;
-  // No look ahead past the stretch's end: the cells' repeats are forgotten with it.
-  const float lastWanted = range.end - levelStep;
+  const float lastWanted = range.end - levelStep;  // no look ahead past the range's end
   for (float level = range.first; level <= range.levelHigh && level < range.end;) {
     const CellSet& crossed = sweep.crossedAt(level);
     if (crossed.size() == 0) {
@@ -197,11 +332,10 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
 
   // The threads take the blocks of cells in turn, each drawing every level of its cells into a
   // mask of its own. The picture is the union of what the crossings draw, so merging the masks
-  // gives what the crossings one after another draw. The pen ends where the last crossing that
-  // drew left it: the one of the highest level that drew, and of the block with the highest
-  // cells among those that drew at that level (the blocks' cells ascend). Where an error stops
-  // a block, everything is traced again in order on this thread, which draws what the calls in
-  // order draw before it and raises it there.
+  // gives what the crossings one after another draw, and the pen ends where the last crossing
+  // that drew left it (lastPen). Where an error stops a block, everything is traced again in
+  // order on this thread, which draws what the calls in order draw before it and raises it
+  // there.
   const CellBlocks blocks(index_, header.levelLow, header.levelHigh,
                           static_cast<std::size_t>(threads) * kBlocksPerThread);
   if (blocks.size() <= 1) {
@@ -210,11 +344,6 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   }
   CellPlaces places(layout, cellRows_, cellColumns_);
   places.mapScanPixels(surface);
-  struct BlockEnd {
-    bool drew = false;
-    float level = 0;  // the last level that drew
-    PenPixel pen;
-  };
   std::vector<BlockEnd> ends(blocks.size());
   std::vector<std::optional<MaskPen>> pens(static_cast<std::size_t>(threads));
   std::atomic<std::size_t> nextBlock{0};
@@ -258,27 +387,11 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
     traceIntoOneMask(layout, surface);
     return;
   }
-  std::optional<PenPixel> lastPen;
-  float lastLevel = 0;
-  for (const BlockEnd& end : ends) {
-    if (end.drew && (!lastPen || end.level >= lastLevel)) {
-      lastPen = end.pen;
-      lastLevel = end.level;
-    }
-  }
-  // Merged when anything was drawn, if only off the device: the pen moves all the same.
-  if (!lastPen) return;
-  // The masks' union first, word by word, then one merge onto the device.
-  PixelMask* all = nullptr;
-  for (std::optional<MaskPen>& pen : pens) {
-    if (!pen) continue;
-    if (all == nullptr) {
-      all = &pen->mask;
-    } else {
-      all->include(pen->mask);
-    }
-  }
-  if (all != nullptr) surface.mergeMask(*all, contourColour, *lastPen);
+  // Merged when anything was drawn, if only off the device: the pen moves all the same. The
+  // masks' union first, word by word, then one merge onto the device.
+  const std::optional<PenPixel> pen = lastPen(ends);
+  if (!pen) return;
+  if (PixelMask* all = uniteMasks(pens)) surface.mergeMask(*all, contourColour, *pen);
 }
 
 }  // namespace gridlevs

@@ -78,7 +78,11 @@ class RepeatedCells {
     Repeat& r = cells_[static_cast<std::size_t>(number)];
     if (r.quiet == kUnknown) r.quiet = quietCell(cell, place, level, levelHigh) ? kYes : kNo;
     if (r.quiet == kNo) return;
-    if (place.tabled && pen.foundProven) {
+    // (The quotients found are those traced where the numerators are exact and the pass is
+    // proven; the divisors are exact in a quiet cell.)
+    const bool found = numeratorsExact(cell.lowExponent, cell.highExponent, level) &&
+                       pen.found.a.proven && pen.found.b.proven;
+    if (place.tabled && found) {
       // Where every point's pixel comes from the tables and the quotients are those found,
       // the levels up to where no scan line can change are repeats (see above).
       const float until = unchangedUntil(cell, place, level, levelHigh, limit, pen.found);
@@ -204,6 +208,14 @@ class RepeatedCells {
   }
 
   std::vector<Repeat> cells_;
+};
+
+// What the tracing into a mask keeps of each cell: one for each thread, which serves every
+// block of cells it traces (each cell is in one block).
+struct CellMemory {
+  explicit CellMemory(std::size_t cells) : settled(cells), repeated(cells) {}
+  SettledCells settled;
+  RepeatedCells repeated;
 };
 
 }  // namespace gridlevs::tracing

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "contour/cell_places.h"
 #include "contour/contour_tracer.h"
@@ -19,6 +21,7 @@ namespace gridlevs::tracing {
 template <typename Surface>
 struct SurfacePen {
   Surface& surface;
+  PassResults found{};  // the quotients of the crossing being traced
   void draw(bool first, float x, float y, int, int) {
     if (first) {
       surface.setPoint(x, y, contourColour);
@@ -63,6 +66,7 @@ inline PenPixel pixelOfPoint(const PlotSurface& surface, float x, float y, int x
 struct TrailPen {
   const PlotSurface& surface;
   Trail trail;
+  PassResults found{};
   void draw(bool first, float x, float y, int xPixel, int yPixel) {
     trail.add(first, pixelOfPoint(surface, x, y, xPixel, yPixel));
   }
@@ -79,9 +83,8 @@ struct alignas(128) MaskPen {
   bool drew = false;
   std::uint64_t points = 0;  // drawn so far
   Trail trail;               // of the crossing being traced
-  // Its scan lines' quotients, where both passes' are proven (foundProven).
-  PassResults found;
-  bool foundProven = false;
+  // Its scan lines' quotients, where its numerators are exact (repeated_cells.h).
+  PassResults found{};
 
   explicit MaskPen(const PlotSurface& s) : surface(s), mask(s.deviceExtent()) {}
 
@@ -101,6 +104,42 @@ struct alignas(128) MaskPen {
     ++points;
   }
 };
+
+// Where the tracing of a block of cells left the pen at the last level that drew.
+struct BlockEnd {
+  bool drew = false;
+  float level = 0;
+  PenPixel pen;
+};
+
+// Where the crossings one after another leave the pen: where the last one that drew left it,
+// the one of the highest level that drew, of the last block among those that drew at that
+// level (the blocks' cells ascend, as the crossings of a level do). Nothing where none drew.
+inline std::optional<PenPixel> lastPen(const std::vector<BlockEnd>& ends) {
+  std::optional<PenPixel> last;
+  float lastLevel = 0;
+  for (const BlockEnd& end : ends) {
+    if (end.drew && (!last || end.level >= lastLevel)) {
+      last = end.pen;
+      lastLevel = end.level;
+    }
+  }
+  return last;
+}
+
+// The pens' masks united into the first pen's; none where there is no pen.
+inline PixelMask* uniteMasks(std::vector<std::optional<MaskPen>>& pens) {
+  PixelMask* all = nullptr;
+  for (std::optional<MaskPen>& pen : pens) {
+    if (!pen) continue;
+    if (all == nullptr) {
+      all = &pen->mask;
+    } else {
+      all->include(pen->mask);
+    }
+  }
+  return all;
+}
 
 // Merges what a mask pen drew onto the surface's device, also when an error leaves the
 // tracing early.
