@@ -130,19 +130,21 @@ CellIndex::CellIndex(const Grid& grid, int cellRows, int cellColumns) {
       cells_[cell].top = high[cell];
     }
   }
-  sorted_ = !anyNaN;
+  numbersOnly_ = !anyNaN;
   const auto sortCells = anyNaN ? stableSortCellsByValue : sortCellsByValue;
   sortCells(low, byLow_, lowValues_);
   sortCells(high, byHigh_, highValues_);
 }
 
 const CellSet& CellIndex::Sweep::crossedAt(float level) {
-  const std::size_t cells = order_.byLow.size();
-  for (; admitted_ < cells && order_.lowValues[admitted_] < level; ++admitted_) {
-    crossed_.insert(order_.byLow[admitted_]);
+  const std::size_t cells = index_.size();
+  for (; admitted_ < cells && index_.lowValues_[admitted_] < level; ++admitted_) {
+    const std::int32_t cell = index_.byLow_[admitted_];
+    if (range_.holds(cell)) crossed_.insert(cell);
   }
-  for (; retired_ < cells && order_.highValues[retired_] < level; ++retired_) {
-    crossed_.erase(order_.byHigh[retired_]);
+  for (; retired_ < cells && index_.highValues_[retired_] < level; ++retired_) {
+    const std::int32_t cell = index_.byHigh_[retired_];
+    if (range_.holds(cell)) crossed_.erase(cell);
   }
   return crossed_;
 }

@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "grid/grid.h"
@@ -74,13 +73,13 @@ class CellSet {
   std::size_t size_ = 0;
 };
 
-// Cell numbers by ascending smallest corner and by ascending largest corner, with those corner
-// values beside them: of every cell, or of one block of cells (CellBlocks).
-struct SweepOrder {
-  std::span<const std::int32_t> byLow;
-  std::span<const float> lowValues;
-  std::span<const std::int32_t> byHigh;
-  std::span<const float> highValues;
+// Cells numbered first ... end - 1.
+struct CellRange {
+  std::int32_t first;
+  std::int32_t end;
+  bool holds(std::int32_t cell) const {
+    return static_cast<std::uint32_t>(cell - first) < static_cast<std::uint32_t>(end - first);
+  }
 };
 
 class CellIndex {
@@ -90,28 +89,31 @@ class CellIndex {
 
   const TracedCell& cell(std::size_t number) const { return cells_[number]; }
   std::size_t size() const { return cells_.size(); }
-  SweepOrder order() const { return {byLow_, lowValues_, byHigh_, highValues_}; }
-  // Whether every corner is a number: then the orders are sorted, and any part of them taken
-  // in the same order is too (with NaNs they are only as a stable sort leaves them).
-  bool sorted() const { return sorted_; }
+  // Whether every corner is a number (with NaNs the orders are only what a stable sort under
+  // the plain comparison leaves, and those maps are traced on one thread).
+  bool numbersOnly() const { return numbersOnly_; }
 
   // A cell is crossed by level L exactly when its smallest corner < L <= its largest: then some
   // corner is below L and some is not. The levels rise, so one sweep admits a cell once L
-  // passes its smallest corner and retires it once L passes its largest. The cells swept are
-  // those of the order: all of them, or one block's.
+  // passes its smallest corner and retires it once L passes its largest. A sweep over a range
+  // of cells goes through the same orders and keeps those of the range alone: it crosses the
+  // cells of the range that the whole sweep crosses.
   class Sweep {
    public:
-    explicit Sweep(const CellIndex& index) : Sweep(index, index.order()) {}
-    Sweep(const CellIndex& index, SweepOrder order) : order_(order), crossed_(index.size()) {}
+    explicit Sweep(const CellIndex& index)
+        : Sweep(index, {0, static_cast<std::int32_t>(index.size())}) {}
+    Sweep(const CellIndex& index, CellRange range)
+        : index_(index), range_(range), crossed_(index.size()) {}
 
     // The crossed cells of `level`, which is not below the last level asked for.
     const CellSet& crossedAt(float level);
     // Whether every cell has been admitted; otherwise the smallest corner still to come.
-    bool allAdmitted() const { return admitted_ == order_.byLow.size(); }
-    float nextLow() const { return order_.lowValues[admitted_]; }
+    bool allAdmitted() const { return admitted_ == index_.size(); }
+    float nextLow() const { return index_.lowValues_[admitted_]; }
 
    private:
-    SweepOrder order_;
+    const CellIndex& index_;
+    CellRange range_;
     CellSet crossed_;
     std::size_t admitted_ = 0;
     std::size_t retired_ = 0;
@@ -140,7 +142,7 @@ class CellIndex {
   std::vector<float> lowValues_;
   std::vector<std::int32_t> byHigh_;
   std::vector<float> highValues_;
-  bool sorted_ = true;
+  bool numbersOnly_ = true;
 };
 
 }  // namespace gridlevs

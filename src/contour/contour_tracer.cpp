@@ -188,17 +188,17 @@ void traceCell(const Grid& grid, int i, int j, const TracedCell& cell, float lev
 }
 
 // Traces the levels of the series from `first` on, while they are below `end` and up to
-// levelHigh, over the cells of `order` (all, or a block's). `between(level)` is called after
+// levelHigh, over the cells of `cells` (all, or a block's). `between(level)` is called after
 // each level that crossed cells and returns false to stop. Into a mask, repeats and settled
 // cells are left out (the pen put where they would leave it before anyone looks at it).
 inline constexpr unsigned kSettleEvery = 8;
 
 template <typename Pen, typename Between>
-void traceLevels(const Grid& grid, const CellIndex& index, SweepOrder order, int cellColumns,
+void traceLevels(const Grid& grid, const CellIndex& index, CellRange cells, int cellColumns,
                  const CellPlaces& places, LevelRange range, Pen& pen, CellMemory& memory,
                  Between&& between) {
   constexpr bool kSettles = std::is_same_v<Pen, MaskPen>;
-  CellIndex::Sweep sweep(index, order);
+  CellIndex::Sweep sweep(index, cells);
   SettledCells& settled = memory.settled;
   RepeatedCells& repeated = memory.repeated;
   // Cells are looked at for settling every few levels: most fill their box only as the levels
@@ -295,7 +295,7 @@ void ContourTracer::traceOnOneThread(const PlotLayout& layout, Pen& pen) const {
   const GridHeader& header = grid_.header();
   // Only a mask pen leaves crossings out.
   CellMemory memory(std::is_same_v<Pen, MaskPen> ? index_.size() : 0);
-  traceLevels(grid_, index_, index_.order(), cellColumns_, places,
+  traceLevels(grid_, index_, {0, static_cast<std::int32_t>(index_.size())}, cellColumns_, places,
               {header.levelLow, std::numeric_limits<float>::infinity(), header.levelHigh}, pen,
               memory, [&](float) {
                 if (poll_) poll_();
@@ -322,9 +322,10 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
     return;
   }
   const GridHeader& header = grid_.header();
-  const int threads = index_.sorted() ? tracingThreads(index_, header.levelLow, header.levelHigh,
-                                                       threadCount(), denseWorkSetting, poll_)
-                                      : 1;
+  const int threads = index_.numbersOnly()
+                          ? tracingThreads(index_, header.levelLow, header.levelHigh, threadCount(),
+                                           denseWorkSetting, poll_)
+                          : 1;
   if (threads <= 1) {
     traceIntoOneMask(layout, surface);
     return;
@@ -336,8 +337,9 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   // that drew left it (lastPen). Where an error stops a block, everything is traced again in
   // order on this thread, which draws what the calls in order draw before it and raises it
   // there.
-  const CellBlocks blocks(index_, header.levelLow, header.levelHigh,
-                          static_cast<std::size_t>(threads) * kBlocksPerThread);
+  const std::vector<CellRange> blocks =
+      cellBlocks(index_, header.levelLow, header.levelHigh,
+                 static_cast<std::size_t>(threads) * kBlocksPerThread);
   if (blocks.size() <= 1) {
     traceIntoOneMask(layout, surface);
     return;
@@ -358,7 +360,7 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
       for (std::size_t n; !stop && (n = nextBlock++) < blocks.size();) {
         BlockEnd& end = ends[n];
         std::uint64_t points = pen.points;
-        traceLevels(grid_, index_, blocks.order(n), cellColumns_, places, levels, pen, memory,
+        traceLevels(grid_, index_, blocks[n], cellColumns_, places, levels, pen, memory,
                     [&](float level) {
                       if (pen.points != points) {
                         points = pen.points;

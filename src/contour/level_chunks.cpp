@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <span>
 #include <utility>
 
 #include "contour/contour_tracer.h"
@@ -62,59 +61,36 @@ int tracingThreads(const CellIndex& index, float levelLow, float levelHigh, int 
   return threadsForWork(total, threads, denseWork);
 }
 
-CellBlocks::CellBlocks(const CellIndex& index, float levelLow, float levelHigh,
-                       std::size_t blocks) {
-  const std::size_t cells = index.size();
-  const SweepOrder all = index.order();
-  // Each cell's work, about: the levels that cross it, and a little for its place in the sweep.
-  std::vector<double> work(cells, 1);
-  for (std::size_t k = 0; k < cells; ++k) {
-    const auto cell = static_cast<std::size_t>(all.byLow[k]);
-    const double low = std::max<double>(all.lowValues[k], levelLow);
-    const double high = std::min<double>(index.cell(cell).top, levelHigh);
-    const double levels = (high - low) / levelStep;
-    if (levels > 0) work[cell] += std::min(levels, 1e12);
-  }
-  double total = 0;
-  for (const double w : work) total += w;
-  // Block b takes the cells up to where the work done passes (b + 1) / blocks of it.
-  blocks = std::clamp<std::size_t>(blocks, 1, std::max<std::size_t>(cells, 1));
-  std::vector<std::uint32_t> blockOf(cells);
-  std::vector<std::size_t> counts(blocks, 0);
-  double done = 0;
-  std::size_t block = 0;
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    while (block + 1 < blocks &&
-           done >= total * static_cast<double>(block + 1) / static_cast<double>(blocks)) {
-      ++block;
-    }
-    blockOf[cell] = static_cast<std::uint32_t>(block);
-    ++counts[block];
-    done += work[cell];
-  }
-  starts_.assign(blocks + 1, 0);
-  for (std::size_t b = 0; b < blocks; ++b) starts_[b + 1] = starts_[b] + counts[b];
-  // Each order split stably by block.
-  const auto split = [&](std::span<const std::int32_t> byValue, std::span<const float> values,
-                         std::vector<std::int32_t>& cellsOut, std::vector<float>& valuesOut) {
-    cellsOut.resize(cells);
-    valuesOut.resize(cells);
-    std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
-    for (std::size_t k = 0; k < cells; ++k) {
-      const std::size_t at = next[blockOf[static_cast<std::size_t>(byValue[k])]]++;
-      cellsOut[at] = byValue[k];
-      valuesOut[at] = values[k];
-    }
+std::vector<CellRange> cellBlocks(const CellIndex& index, float levelLow, float levelHigh,
+                                  std::size_t blocks) {
+  const auto cells = static_cast<std::int32_t>(index.size());
+  // A cell's work, about: the levels between its corners (the smallest worked out again from
+  // the coefficients, which is near enough here), and a little for its place in the sweep.
+  const auto work = [&](std::int32_t number) {
+    const TracedCell& c = index.cell(static_cast<std::size_t>(number));
+    const double b = c.b;
+    const double low = std::min({b, b + c.dx, b + c.dy, b + c.dx + c.dy + c.dxy});
+    const double levels = (std::min<double>(c.top, levelHigh) - std::max<double>(low, levelLow)) /
+                          static_cast<double>(levelStep);
+    return 1 + (levels > 0 ? std::min(levels, 1e12) : 0);
   };
-  split(all.byLow, all.lowValues, byLow_, lowValues_);
-  split(all.byHigh, all.highValues, byHigh_, highValues_);
-}
-
-SweepOrder CellBlocks::order(std::size_t block) const {
-  const std::size_t first = starts_[block];
-  const std::size_t count = starts_[block + 1] - first;
-  return {std::span(byLow_).subspan(first, count), std::span(lowValues_).subspan(first, count),
-          std::span(byHigh_).subspan(first, count), std::span(highValues_).subspan(first, count)};
+  double total = 0;
+  for (std::int32_t cell = 0; cell < cells; ++cell) total += work(cell);
+  // Block k ends where the work done passes (k + 1) / blocks of it.
+  blocks = std::max<std::size_t>(blocks, 1);
+  std::vector<CellRange> ranges;
+  double done = 0;
+  std::int32_t first = 0;
+  for (std::int32_t cell = 0; cell < cells; ++cell) {
+    done += work(cell);
+    if (ranges.size() + 1 < blocks &&
+        done >= total * static_cast<double>(ranges.size() + 1) / static_cast<double>(blocks)) {
+      ranges.push_back({first, cell + 1});
+      first = cell + 1;
+    }
+  }
+  if (first < cells || ranges.empty()) ranges.push_back({first, cells});
+  return ranges;
 }
 
 }  // namespace gridlevs

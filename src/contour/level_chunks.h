@@ -48,26 +48,13 @@ inline constexpr std::size_t kPlanPollLevels = 4096;
 int tracingThreads(const CellIndex& index, float levelLow, float levelHigh, int threads,
                    std::uint64_t denseWork, const std::function<void()>& poll = {});
 
-// The cells shared out among threads: blocks of consecutive cell numbers, each crossed by
-// about as many of the levels as the others, taken by the threads one after another as they
-// get done. A block is traced at every level, so each cell's crossings all fall to one thread
-// in the order of the levels, and what the tracer remembers of a cell (its repeats, whether it
-// has settled) serves every level after. Each block has its own part of the index's orders, in
-// the same order, so its sweep crosses the cells of the block that the whole sweep crosses;
-// that needs sorted orders (CellIndex::sorted).
+// The cells shared out among threads: at most `blocks` blocks of consecutive cell numbers, each
+// crossed by about as many of the levels as the others, taken by the threads one after another
+// as they get done. A block is traced at every level, so each cell's crossings all fall to one
+// thread in the order of the levels, and what the tracer remembers of a cell (its repeats,
+// whether it has settled) serves every level after.
 inline constexpr int kBlocksPerThread = 4;
-class CellBlocks {
- public:
-  CellBlocks(const CellIndex& index, float levelLow, float levelHigh, std::size_t blocks);
-  std::size_t size() const { return starts_.size() - 1; }
-  SweepOrder order(std::size_t block) const;
-
- private:
-  std::vector<std::size_t> starts_;  // of each block's part of the orders; the end last
-  std::vector<std::int32_t> byLow_;
-  std::vector<float> lowValues_;
-  std::vector<std::int32_t> byHigh_;
-  std::vector<float> highValues_;
-};
+std::vector<CellRange> cellBlocks(const CellIndex& index, float levelLow, float levelHigh,
+                                  std::size_t blocks);
 
 }  // namespace gridlevs
