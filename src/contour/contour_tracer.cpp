@@ -338,8 +338,7 @@ void ContourTracer::traceAllLevels(const PlotLayout& layout, PlotSurface& surfac
   // order on this thread, which draws what the calls in order draw before it and raises it
   // there.
   const std::vector<CellRange> blocks =
-      cellBlocks(index_, header.levelLow, header.levelHigh,
-                 static_cast<std::size_t>(threads) * kBlocksPerThread);
+      cellBlocks(index_, header.levelLow, header.levelHigh, threads);
   if (blocks.size() <= 1) {
     traceIntoOneMask(layout, surface);
     return;

@@ -62,7 +62,7 @@ int tracingThreads(const CellIndex& index, float levelLow, float levelHigh, int 
 }
 
 std::vector<CellRange> cellBlocks(const CellIndex& index, float levelLow, float levelHigh,
-                                  std::size_t blocks) {
+                                  int threads) {
   const auto cells = static_cast<std::int32_t>(index.size());
   // A cell's work, about: the levels between its corners (the smallest worked out again from
   // the coefficients, which is near enough here), and a little for its place in the sweep.
@@ -76,8 +76,13 @@ std::vector<CellRange> cellBlocks(const CellIndex& index, float levelLow, float 
   };
   double total = 0;
   for (std::int32_t cell = 0; cell < cells; ++cell) total += work(cell);
+  // Each block's sweep goes through the orders of every cell: a few blocks for each thread
+  // where the cells are crossed by a few levels each or more, one where they are not.
+  const double perThread =
+      std::clamp(total / (4.0 * std::max(cells, 1)), 1.0, static_cast<double>(kBlocksPerThread));
+  const auto blocks = std::max<std::size_t>(
+      static_cast<std::size_t>(perThread) * static_cast<std::size_t>(threads), 1);
   // Block k ends where the work done passes (k + 1) / blocks of it.
-  blocks = std::max<std::size_t>(blocks, 1);
   std::vector<CellRange> ranges;
   double done = 0;
   std::int32_t first = 0;

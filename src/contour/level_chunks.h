@@ -48,13 +48,13 @@ inline constexpr std::size_t kPlanPollLevels = 4096;
 int tracingThreads(const CellIndex& index, float levelLow, float levelHigh, int threads,
                    std::uint64_t denseWork, const std::function<void()>& poll = {});
 
-// The cells shared out among threads: at most `blocks` blocks of consecutive cell numbers, each
+// The cells shared out among `threads` threads: blocks of consecutive cell numbers, each
 // crossed by about as many of the levels as the others, taken by the threads one after another
 // as they get done. A block is traced at every level, so each cell's crossings all fall to one
 // thread in the order of the levels, and what the tracer remembers of a cell (its repeats,
 // whether it has settled) serves every level after.
 inline constexpr int kBlocksPerThread = 4;
 std::vector<CellRange> cellBlocks(const CellIndex& index, float levelLow, float levelHigh,
-                                  std::size_t blocks);
+                                  int threads);
 
 }  // namespace gridlevs
