@@ -8,7 +8,7 @@ command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exi
 [ -x "${GRIDLEVS:-}" ] || { echo "skipped: GRIDLEVS does not name the built binary"; exit 77; }
 export PYTHONPATH="$(dirname "$0")/lib"
 exec python3 - <<'PY'
-import os, random, resource, select, signal, stat, sys, tempfile, threading, time
+import os, random, re, resource, select, signal, stat, sys, tempfile, threading, time
 from pty_driver import Run, Failure, check, run_cases
 
 PROMPT = r"ENTER FILE NAME \? $"
@@ -50,10 +50,28 @@ def killed_while_writing():
             for i in range(stop):
                 run.send("a")
                 run.pump(0.004)
+            killed = run.pid
             run.kill(signal.SIGKILL)
             run.wait(5)
-            if listing(work) != ["x.png"] or not is_png(target):
+            # Killed between naming its file and the rename, a writer leaves that file (nothing
+            # can remove it then); the next run that replaces a file in the folder does.
+            left = [name for name in listing(work) if name != "x.png"]
+            temporary = re.compile(rf"\.gl-{killed}-[a-z0-9]{{6}}\.tmp")
+            if not is_png(target) or len(left) > 1 or (left and not temporary.fullmatch(left[0])):
                 raise Failure(f"round {round}: the directory holds {listing(work)}")
+            if round == 0:
+                # As if it had been left: the next run removes it, and only it.
+                with open(os.path.join(work, f".gl-{killed}-abcdef.tmp"), "wb") as f:
+                    f.write(b"partial")
+                with open(os.path.join(work, ".gl-1-abcdef.tmp"), "wb") as f:
+                    f.write(b"a running writer's")  # process 1 runs
+            again = Run(["--screen=symbols", f"--snapshot={target}"])
+            drawn(again)
+            again.send("E\r")
+            check(f"round {round}: the run after", again, ("exit", 0))
+            expected = ["x.png"] + ([".gl-1-abcdef.tmp"] if round == 0 else [])
+            if sorted(listing(work)) != sorted(expected) or not is_png(target):
+                raise Failure(f"round {round}: after the next run the directory holds {listing(work)}")
 
 def long_name():
     with tempfile.TemporaryDirectory() as work:

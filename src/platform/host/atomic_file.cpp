@@ -2,17 +2,23 @@
 // existing file stays as it was when the write fails: the bytes go into an unnamed file in the
 // target's directory (O_TMPFILE), which is then given the target's name (a short unique name and a
 // rename where the name is taken). Where unnamed files are not offered, a short unique name is used
-// from the start. A symbolic link is followed and its final target replaced; a character device or
-// a FIFO is written in place; anything else that is not a regular file is refused.
+// from the start. A writer killed between naming its file and the rename (SIGKILL, a power cut)
+// leaves that file; the next replacement in the folder removes it. A symbolic link is followed and
+// its final target replaced; a character device or a FIFO is written in place; anything else that
+// is not a regular file is refused.
 #include "platform/host/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,13 +58,61 @@ std::string finalTarget(std::string path) {
   throw HostError(systemError("cannot follow the symbolic link"));
 }
 
-// A name of 12 characters in `directory` that was free a moment ago.
+// A temporary's name in `directory`, free a moment ago: ".gl-PID-xxxxxx.tmp", the writer's
+// process number in it, so that one left by a writer killed between naming it and the rename
+// can be told from one still being written.
+constexpr char kTemporaryStart[] = ".gl-";
+constexpr char kTemporaryEnd[] = ".tmp";
+
 std::string uniqueName(const std::string& directory) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937 random{std::random_device{}()};
-  std::string name = directory + "/.gl";
+  std::string name = directory + "/" + kTemporaryStart + std::to_string(::getpid()) + "-";
   for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-  return name + ".tmp";
+  return name + kTemporaryEnd;
+}
+
+// The writer's process number of a temporary's name, or 0 for any other name.
+pid_t writerOf(const char* name) {
+  const std::size_t length = std::strlen(name);
+  const std::size_t start = sizeof kTemporaryStart - 1;
+  const std::size_t end = sizeof kTemporaryEnd - 1;
+  if (length < start + end + 8 || std::strncmp(name, kTemporaryStart, start) != 0 ||
+      std::strcmp(name + length - end, kTemporaryEnd) != 0) {
+    return 0;
+  }
+  long pid = 0;
+  std::size_t i = start;
+  for (; i < length && name[i] >= '0' && name[i] <= '9' && pid < 1'000'000'000; ++i) {
+    pid = pid * 10 + (name[i] - '0');
+  }
+  if (i == start || name[i] != '-' || length - end - (i + 1) != 6) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporaries that writers which no longer run left in `directory` (killed between
+// naming one and the rename, where nothing can remove it), once per directory and process.
+void removeLeftTemporaries(const std::string& directory) {
+  static std::mutex guard;
+  static std::vector<std::string> swept;
+  {
+    const std::lock_guard lock(guard);
+    if (std::find(swept.begin(), swept.end(), directory) != swept.end()) return;
+    swept.push_back(directory);
+  }
+  DIR* folder = ::opendir(directory.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const pid_t writer = writerOf(entry->d_name);
+    if (writer <= 0 || writer == ::getpid()) continue;
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // it runs, or cannot be told
+    struct stat status {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode)) {
+      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+  }
+  ::closedir(folder);
 }
 
 // A character device or a FIFO: the bytes are written into it, as a program writing to it
@@ -92,6 +146,7 @@ bool linkUnnamed(int fd, const std::string& name) {
 void replaceFile(const std::string& target, const struct stat* existing,
                  std::span<const std::uint8_t> bytes, bool unnamedFirst = true) {
   const std::string directory = directoryOf(target);
+  if (existing != nullptr) removeLeftTemporaries(directory);
   bool unnamed = unnamedFirst;
   int fd = unnamed ? ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
   std::string temporary;
