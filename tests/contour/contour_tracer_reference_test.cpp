@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
@@ -347,6 +348,23 @@ struct ThreadsForTest {
   ThreadsForTest& operator=(const ThreadsForTest&) = delete;
 };
 
+// The calls in order's picture of `grid`, which the tracer must draw on each of `threads`
+// (every map counting as dense).
+Picture expectTheCallsInOrder(const Grid& grid, std::initializer_list<int> threads,
+                              const std::string& label = "") {
+  const ContourTracer tracer(grid);
+  const PlotLayout layout = computeLayout(grid.header().rows, grid.header().cols);
+  const Picture expected =
+      drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
+  for (const int count : threads) {
+    const ThreadsForTest setting(count, 0);
+    EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
+              expected)
+        << label << count << " threads";
+  }
+  return expected;
+}
+
 // On the screen the tracer draws into private pictures, on threads when asked (every map counts
 // as dense here): the screen must end as the calls one by one leave it.
 TEST(ContourTracerReferenceTest, OnThreadsThePictureIsTheOneOfTheCallsInOrder) {
@@ -380,18 +398,9 @@ TEST(ContourTracerReferenceTest, OverflowPartwayOnThreadsLeavesWhatTheCallsInOrd
   grid.setValue(12, 13, 3e38f);
   grid.setValue(13, 12, 3e38f);
   grid.setValue(13, 13, 50.5f);
-  const ContourTracer tracer(grid);
-  const PlotLayout layout = computeLayout(kSide, kSide);
-  const Picture expected =
-      drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
-  ASSERT_EQ(expected.error, errors::kOverflow);
-  ASSERT_GT(std::count(expected.pixels.begin(), expected.pixels.end(), contourColour), 2000);
-  for (int threads = 1; threads <= 8; ++threads) {
-    const ThreadsForTest setting(threads, 0);
-    EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
-              expected)
-        << threads << " threads";
-  }
+  const Picture expected = expectTheCallsInOrder(grid, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(expected.error, errors::kOverflow);
+  EXPECT_GT(std::count(expected.pixels.begin(), expected.pixels.end(), contourColour), 2000);
 }
 
 // A dense noise map: most crossings repeat a trail pixel for pixel or fall in a cell whose
@@ -418,17 +427,9 @@ TEST(ContourTracerReferenceTest, DenseMapsLeaveThePictureAndPenOfTheCallsInOrder
       grid.setValue(at + 1, at, 3e38f);
       grid.setValue(at + 1, at + 1, c.overflowLow);
     }
-    const ContourTracer tracer(grid);
-    const PlotLayout layout = computeLayout(side, side);
     const Picture expected =
-        drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
-    ASSERT_EQ(expected.error.has_value(), c.overflowLow != 0);
-    for (const int threads : {1, 5}) {
-      const ThreadsForTest setting(threads, 0);
-      EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
-                expected)
-          << "side " << c.side << ", " << threads << " threads";
-    }
+        expectTheCallsInOrder(grid, {1, 5}, "side " + std::to_string(c.side) + ", ");
+    EXPECT_EQ(expected.error.has_value(), c.overflowLow != 0);
   }
   // Stopped by the poll after the 200th level: what the first 200 levels alone draw.
   const auto noise = [](float levelHigh) {
@@ -462,7 +463,8 @@ TEST(ContourTracerReferenceTest, DenseMapsLeaveThePictureAndPenOfTheCallsInOrder
 // this cell the middle scan line of each pass is nearly flat: its point leaves the cell within
 // one level step (below 0 at level 1, at three quarters at 3, above 1 at 5) while the other
 // lines keep their pixels for many levels, so level 1 and the levels looked ahead from it have
-// the same pixels, and level 3 alone draws the point and the two lines to it.
+// the same pixels, and level 3 alone draws the point and the two lines to it. A repeat, proven
+// from the quotients or found by looking ahead, must not reach over level 3.
 TEST(ContourTracerReferenceTest, ANearlyFlatScanLineIsNoRepeat) {
   constexpr int kSide = 40;
   Grid grid({kSide, kSide, 599, 1, 0, 0}, kSide - 1, kSide - 1);
@@ -472,16 +474,7 @@ TEST(ContourTracerReferenceTest, ANearlyFlatScanLineIsNoRepeat) {
   grid.setValue(20, 21, 2503);
   grid.setValue(21, 20, 2502.25f);
   grid.setValue(21, 21, -2496.75f);
-  const ContourTracer tracer(grid);
-  const PlotLayout layout = computeLayout(kSide, kSide);
-  const Picture expected =
-      drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
-  for (const int threads : {1, 3}) {
-    const ThreadsForTest setting(threads, 0);
-    EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
-              expected)
-        << threads << " threads";
-  }
+  expectTheCallsInOrder(grid, {1, 3});
 }
 
 // Repeats are proven from the quotients found at one level (no later level worked out): the
@@ -498,16 +491,7 @@ TEST(ContourTracerReferenceTest, RepeatsEndBeforeALevelThatMeetsACorner) {
     for (int i = 0; i < side; ++i) {
       for (int j = 0; j < side; ++j) grid.setValue(i, j, static_cast<float>(2 * value(random) + 1));
     }
-    const ContourTracer tracer(grid);
-    const PlotLayout layout = computeLayout(static_cast<float>(side), static_cast<float>(side));
-    const Picture expected =
-        drawOnScreen([&](PlotSurface& surface) { referenceTrace(grid, tracer, layout, surface); });
-    for (const int threads : {1, 4}) {
-      const ThreadsForTest setting(threads, 0);
-      EXPECT_EQ(drawOnScreen([&](PlotSurface& surface) { tracer.traceAllLevels(layout, surface); }),
-                expected)
-          << "side " << side << ", " << threads << " threads";
-    }
+    expectTheCallsInOrder(grid, {1, 4}, "side " + std::to_string(side) + ", ");
   }
 }
 
