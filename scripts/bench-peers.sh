@@ -124,7 +124,7 @@ for grid in "${grids[@]}"; do
     continue
   fi
   read -r _ low high <<<"$line"
-  spec=$work/whole.spec
+  commands=$work/whole.commands
   {
     ours_spec gridlevs - "$grid"
     if [ $have_gnuplot = yes ] && { [ "$grid" != NOISY2000 ] || [ $gnuplot_noisy = yes ]; }; then
@@ -135,8 +135,8 @@ out='$work/$grid.gnuplot.png'" "$root/bench/peers/contour.gp"
       spec_line matplotlib wall - /dev/null "$python" "$root/bench/peers/contour.py" "$work/$grid.txt" \
         "$low" "$high" "$work/$grid.matplotlib.png"
     fi
-  } >"$spec"
-  $paired "$peer_runs" "$spec" >"$work/whole.out"
+  } >"$commands"
+  $paired "$peer_runs" "$commands" >"$work/whole.out"
   ours=$(times_of gridlevs "$work/whole.out" | median)
   gp=$(times_of gnuplot "$work/whole.out" | median)
   mpl=$(times_of matplotlib "$work/whole.out" | median)
@@ -147,7 +147,7 @@ out='$work/$grid.gnuplot.png'" "$root/bench/peers/contour.gp"
 done
 
 # --- The tracer against contourpy, and the floor: one set of interleaved rounds ---
-spec=$work/paired.spec
+commands=$work/paired.commands
 {
   spec_line true wall - "$(answers FLOOR)" /bin/true
   ours_spec FLOOR - FLOOR
@@ -162,8 +162,8 @@ spec=$work/paired.spec
         "$work/$grid.txt" "$low" "$high" 3
     fi
   done
-} >"$spec"
-$paired "$runs" "$spec" >"$work/paired.out"
+} >"$commands"
+$paired "$runs" "$commands" >"$work/paired.out"
 if grep -q ' failed ' "$work/paired.out"; then
   echo "failed runs:" >&2
   grep ' failed ' "$work/paired.out" >&2

@@ -5,8 +5,8 @@ the median). Every command is started the same way (one fork and exec from this 
 input from a file, its output thrown away), so that the start of a process costs each the same.
 The order within a round turns by one every round.
 
-Usage: paired_runs.py RUNS SPEC
-  SPEC is a file of lines NAME<TAB>HOW<TAB>ENV<TAB>INPUT<TAB>ARGUMENT...:
+Usage: paired_runs.py RUNS COMMANDS
+  COMMANDS is a file of lines NAME<TAB>HOW<TAB>ENV<TAB>INPUT<TAB>ARGUMENT...:
     HOW    wall: the wall time of the whole process; printed: the milliseconds it prints last
     ENV    - or NAME=VALUE,NAME=VALUE added to the environment
     INPUT  the file its standard input reads (/dev/null for none)
@@ -35,8 +35,8 @@ def run_once(how, env, stdin_path, argv):
 def main():
     runs = int(sys.argv[1])
     commands = []
-    with open(sys.argv[2]) as spec:
-        for line in spec:
+    with open(sys.argv[2]) as listing:
+        for line in listing:
             if not line.strip():
                 continue
             name, how, extra, stdin_path, *argv = line.rstrip("\n").split("\t")
