@@ -76,6 +76,21 @@ COMP_WORDBREAKS=${COMP_WORDBREAKS//=/}
 got=$(complete_words gridlevs --screen=ki)
 [ "$got" = "--screen=kitty" ] || fail "--screen=ki as one word: '$got'"
 
+# An option, its value and a file name completed by Tab in the shell running in tmux, whose
+# prompt matches $1.
+tab_through() {
+  literal "gridlevs --scr"
+  keys Tab
+  wait_for_text "$1gridlevs --screen=\$"
+  literal "sy"
+  keys Tab
+  # capture-pane drops trailing blanks: the T typed next shows that a blank followed.
+  wait_for_text "$1gridlevs --screen=symbols\$"
+  literal "T"
+  keys Tab
+  wait_for_text "$1gridlevs --screen=symbols TEST.CSV\$"
+}
+
 # Tab in an interactive bash, in the samples' folder.
 if command -v tmux >/dev/null 2>&1; then
   (
@@ -84,16 +99,7 @@ if command -v tmux >/dev/null 2>&1; then
     literal "source '$completion'; echo sourced"
     keys Enter
     wait_for_text '^sourced$'
-    literal "gridlevs --scr"
-    keys Tab
-    wait_for_text 'shell\$ gridlevs --screen=$'
-    literal "sy"
-    keys Tab
-    # capture-pane drops trailing blanks: the T typed next shows that a blank followed.
-    wait_for_text 'shell\$ gridlevs --screen=symbols$'
-    literal "T"
-    keys Tab
-    wait_for_text 'shell\$ gridlevs --screen=symbols TEST.CSV$'
+    tab_through 'shell\$ '
     keys C-c
     t kill-server
   ) || failures=$((failures + 1))
@@ -110,15 +116,7 @@ if command -v tmux >/dev/null 2>&1 && command -v zsh >/dev/null 2>&1; then
     literal "fpath=('$src/completion' \$fpath); autoload -U compinit; compinit -u -D; PS1='zsh%% '"
     keys Enter
     wait_for_text '^zsh% ?$'
-    literal "gridlevs --scr"
-    keys Tab
-    wait_for_text '^zsh% gridlevs --screen=$'
-    literal "sy"
-    keys Tab
-    wait_for_text '^zsh% gridlevs --screen=symbols$'
-    literal "T"
-    keys Tab
-    wait_for_text '^zsh% gridlevs --screen=symbols TEST.CSV$'
+    tab_through '^zsh% '
     keys C-c
     t kill-server
   ) || failures=$((failures + 1))
