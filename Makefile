@@ -123,8 +123,16 @@ bench: build
 # The program, its modules, the man page, the samples and the completion, under /usr/local
 # (PREFIX=... elsewhere); the tests are not built for it.
 PREFIX ?= /usr/local
+# Built as whoever runs make; only the copy into PREFIX goes through sudo, where that user may
+# not write there (so that no root-owned build folder is left for a later make run).
 install: deps-run build-program
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ "$$(id -u)" = 0 ] || [ -w "$(PREFIX)" ]; then \
+	  cmake --install $(BUILD) --prefix $(PREFIX); \
+	elif command -v sudo >/dev/null 2>&1; then \
+	  sudo cmake --install $(BUILD) --prefix $(PREFIX); \
+	else \
+	  echo "make install: $(PREFIX) is not writable: run it as root or install sudo" >&2; exit 1; \
+	fi
 
 # The Debian package $(DEB_BUILD)/gridlevs_VERSION_ARCH.deb (sudo apt install ./that.deb), and
 # the arm64 one from the cross build (its libraries come with make deps).

@@ -1,4 +1,5 @@
-// Work shared out to threads: the one way the program starts threads. A build without threads,
+// Work shared out to threads: the one way the program itself starts threads (the GDAL module,
+// loaded apart from it, starts its raster readers on its own). A build without threads,
 // or a system that refuses one more (a process or memory limit), does the work on the calling
 // thread instead, so the work is always done.
 #pragma once

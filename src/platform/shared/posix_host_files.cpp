@@ -145,20 +145,26 @@ constexpr int kNotRegularFile = -2;
 
 // Opens without waiting (a FIFO opens at once even without a writer); the descriptor is made
 // blocking again once a FIFO has a writer that wrote or left. With `regularOnly`, anything but
-// a regular file is closed again at once and kNotRegularFile returned.
+// a regular file is refused with kNotRegularFile: before it is opened (opening a device can
+// act on it: a serial line's modem lines, a tape's rewind), and again once open, for a file
+// put in its place meanwhile.
 int openReadOnly(const std::string& path, const std::function<void()>& hook, bool regularOnly) {
+  struct stat info;
+  if (regularOnly && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return kNotRegularFile;
+  }
   int fd = -1;
   for (;;) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0 || errno != EINTR) break;
   }
   if (fd < 0) return fd;
-  struct stat info;
-  if (regularOnly && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if (regularOnly && (!known || !S_ISREG(info.st_mode))) {
     ::close(fd);
     return kNotRegularFile;
   }
-  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+  if (known && S_ISFIFO(info.st_mode)) {
     try {
       waitForInput(fd, hook);
     } catch (...) {
