@@ -69,7 +69,11 @@ Shape findShape(ByteSource& source, const ProgressReport& progress, std::uint64_
   FieldEnd ended{};
   while (toNextDataLine(scanner)) {
     const bool first = shape.dataLines++ == 0;
-    (first ? shape.firstLine : shape.secondLine) = shape.dataLines <= 2 ? scanner.line() : 0;
+    if (shape.dataLines == 1) {
+      shape.firstLine = scanner.line();
+    } else if (shape.dataLines == 2) {
+      shape.secondLine = scanner.line();
+    }
     std::size_t fields = 0;
     bool numbers = true;
     do {

@@ -100,6 +100,10 @@ TEST(GridConversion, TextFormatsAreReadNorthRowFirst) {
 TEST(GridConversion, UnreadableTextSaysWhy) {
   const std::pair<std::string, std::string> cases[] = {
       {"1,2,3\n4,5\n", "line 2 has 2 values, line 1 has 3"},
+      {"a,b,c\n1,2,3\n4,5,6\n7,8\n", "line 4 has 2 values, line 2 has 3"},
+      // After the values and past the first reading's buffer: still on its own line.
+      {"ncols 2\nnrows 1\ncellsize 1\n1 2\n" + std::string(1'500'000, '\n') + "\x01\n",
+       "line 1500005 holds the byte"},
       {"1,2\n3,x\n", "line 2, field 2: 'x' is not a number"},
       {"ncols 2\nnrows 2\ncellsize 1\n1 2 3\n", "4 values expected, 3 found"},
       {"ncols 2\ncellsize 1\n1 2\n", "ncols or nrows is missing"},

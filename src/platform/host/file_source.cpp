@@ -93,6 +93,10 @@ class StreamSource : public ByteSource {
     const ssize_t n = readSome(fd_, into, most);
     if (n < 0) throw HostError("cannot be read: " + reason(errno));
     keep(into, static_cast<std::size_t>(n));
+    // Every reading of a text goes over it twice: without the copy the second cannot happen, so
+    // the first stops here (an endless stream would otherwise be read for ever).
+    if (!copyFailure_.empty())
+      throw HostError("cannot be kept for a second reading: " + copyFailure_);
     at_ += static_cast<std::uint64_t>(n);
     return static_cast<std::size_t>(n);
   }
@@ -145,10 +149,20 @@ OpenedSource openByteSource(const std::string& path, int writerWaitMs) {
   if (S_ISBLK(status.st_mode)) throw HostError("it is a block device, which is never read");
   int fd = 0;
   if (!standardInput) {
-    const bool fifo = S_ISFIFO(status.st_mode);
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
+    // Opened without waiting whatever the name names by then (a FIFO put in its place
+    // meanwhile included), and looked at again once open.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) throw HostError(reason(errno));
-    if (fifo) {
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || S_ISBLK(status.st_mode)) {
+      const int error = errno;
+      const bool directory = S_ISDIR(status.st_mode);
+      const bool block = S_ISBLK(status.st_mode);
+      ::close(fd);
+      if (directory) throw HostError("it is a directory");
+      if (block) throw HostError("it is a block device, which is never read");
+      throw HostError(reason(error));
+    }
+    if (S_ISFIFO(status.st_mode)) {
       // Opening a FIFO for reading waits for a writer; here the wait has an end.
       pollfd wait{fd, POLLIN, 0};
       int ready;
@@ -158,10 +172,11 @@ OpenedSource openByteSource(const std::string& path, int writerWaitMs) {
       if (ready <= 0) {
         ::close(fd);
         throw HostError("nothing writes to the FIFO (waited " +
-                        std::to_string(writerWaitMs / 1000) + " s)");
+                        (writerWaitMs % 1000 == 0 ? std::to_string(writerWaitMs / 1000) + " s)"
+                                                  : std::to_string(writerWaitMs) + " ms)"));
       }
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   if (S_ISREG(status.st_mode)) {
     const off_t start = standardInput ? ::lseek(0, 0, SEEK_CUR) : 0;
