@@ -101,6 +101,11 @@ void BlockAverager::addPiece(std::size_t row, std::size_t firstCol, const Value*
   }
 }
 
+void BlockAverager::add(std::size_t row, std::size_t firstCol, const double* values,
+                        std::size_t count) {
+  addPiece(row, firstCol, values, count, std::numeric_limits<double>::quiet_NaN());
+}
+
 namespace {
 
 template <typename Value>

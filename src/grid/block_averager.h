@@ -29,26 +29,7 @@ class BlockAverager {
 
   // Values `firstCol` ... firstCol + count - 1 of source row `row`, NaN where missing. Within a
   // block the values must come in the order above.
-  template <typename Value>
-  void add(std::size_t row, std::size_t firstCol, const Value* values, std::size_t count) {
-    double* const sums = &sums_[(row * size_.rows / rows_) * size_.cols];
-    std::uint64_t* const counts = &counts_[(row * size_.rows / rows_) * size_.cols];
-    std::size_t target = firstCol * size_.cols / cols_;
-    std::size_t next = boundary(target + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t col = firstCol + i;
-      while (col >= next) next = boundary(++target + 1);
-      const double v = static_cast<double>(values[i]);
-      if (v != v) continue;  // NaN: missing
-      const double sum = sums[target] + v;
-      if (std::isfinite(sum)) [[likely]] {
-        sums[target] = sum;
-      } else {
-        addLarge(static_cast<std::size_t>(&sums[target] - sums_.data()), v, row, col);
-      }
-      ++counts[target];
-    }
-  }
+  void add(std::size_t row, std::size_t firstCol, const double* values, std::size_t count);
 
   // Rows of a raster as they were read, each row's pieces from west to east; a value equal to
   // `noData` is missing, as NaN is (NaN: none other). Calls whose rows fall in different rows of
