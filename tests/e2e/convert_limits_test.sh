@@ -56,8 +56,11 @@ check "replaced, mode kept" 0 "" "" '$G --convert=small.csv KEEP.CSV && [ "$(sta
 mkfifo unread.fifo
 check "FIFO nobody reads" 1 "gridlevs: unread.fifo not written: nothing reads the FIFO" "" \
   'timeout 5 $G --convert=small.csv unread.fifo'
+# A reader already there, with no wait on timing: the shell holds the FIFO open both ways (which
+# never blocks), the grid goes into the pipe's buffer, and the shell then reads it to the end.
 check "FIFO read" 0 "" "2 2 4 1 1 0|1 2|3 4" \
-  'cat unread.fifo >OUT.CSV & sleep 0.5; $G --convert=small.csv unread.fifo; s=$?; wait; exit $s'
+  'exec 3<>unread.fifo; $G --convert=small.csv unread.fifo; s=$?
+   exec 4<unread.fifo 3>&-; cat <&4 >OUT.CSV; exec 4<&-; exit $s'
 
 
 # Sources: missing, endless, silent, binary.
