@@ -190,8 +190,9 @@ int runConvertCommand(const CommandLine& line) {
       RasterCollector collector(progress);
       const auto threads = static_cast<unsigned>(workThreadsFromEnvironment());
       const RasterReceiver receiver{[&](const RasterShape& shape) {
-                                      const GridSize size = collector.begin(
-                                          shape.rows, shape.cols, shape.format, shape.noData);
+                                      const GridSize size =
+                                          collector.begin(shape.rows, shape.cols, shape.format,
+                                                          shape.noData, shape.scale, shape.offset);
                                       return RasterPlan{size.rows, size.cols, threads};
                                     },
                                     [&](const RasterRows& rows) { collector.addRows(rows); }};

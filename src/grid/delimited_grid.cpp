@@ -151,8 +151,12 @@ SourceGrid readDelimitedGrid(ByteSource& source, const ProgressReport& progress)
   if (shape.gridHeaderRead && h[0] >= 1 && h[1] >= 1 && h[0] == std::floor(h[0]) &&
       h[1] == std::floor(h[1]) && h[0] < 2147483648.0 && h[1] < 2147483648.0 &&
       h[0] * h[1] == static_cast<double>(shape.fieldsAfterFirst)) {
-    return readGridFile(scanner, shape, static_cast<std::size_t>(h[0]),
-                        static_cast<std::size_t>(h[1]));
+    try {
+      return readGridFile(scanner, shape, static_cast<std::size_t>(h[0]),
+                          static_cast<std::size_t>(h[1]));
+    } catch (const ConversionError& error) {
+      throw KnownFormatError{error.message()};
+    }
   }
 
   // Row names: a text first field on every line after the first.

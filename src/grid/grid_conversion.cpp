@@ -41,8 +41,10 @@ GridSize reducedSize(std::size_t rows, std::size_t cols, std::size_t limit) {
 }
 
 GridSize RasterCollector::begin(std::size_t rows, std::size_t cols, std::string format,
-                                double noData) {
+                                double noData, double scale, double offset) {
   const GridSize size = reducedSize(rows, cols);
+  scale_ = scale;
+  offset_ = offset;
   averager_.emplace(rows, cols, size);
   format_ = std::move(format);
   rows_ = rows;
@@ -61,7 +63,11 @@ void RasterCollector::addRows(const RasterRows& rows) {
 
 SourceGrid RasterCollector::result() const {
   if (!averager_) throw ConversionError{"no raster was read"};
-  return finishReduction(*averager_, format_);
+  SourceGrid grid = finishReduction(*averager_, format_);
+  if (scale_ != 1 || offset_ != 0) {
+    for (double& v : grid.values) v = v * scale_ + offset_;
+  }
+  return grid;
 }
 
 SourceGrid reduceGrid(const SourceGrid& grid, GridSize size) {

@@ -36,6 +36,13 @@ struct ConversionError : HostError {
   using HostError::HostError;
 };
 
+// A source refused in a format known by its start (an ESRI or Surfer grid, this program's grid
+// file): no other reader is tried, since the raster library reads these formats too, taking a
+// value it cannot read for 0.
+struct KnownFormatError : ConversionError {
+  using ConversionError::ConversionError;
+};
+
 // The most values a grid file may hold.
 inline constexpr std::size_t kMostGridValues = 16384;
 
@@ -62,9 +69,11 @@ SourceGrid reduceGrid(const SourceGrid& grid, GridSize size);
 class RasterCollector {
  public:
   explicit RasterCollector(ProgressReport progress) : progress_(std::move(progress)) {}
-  // The raster's size and format, once, and the value that marks a missing one (NaN: none but
-  // NaN); returns the size it is reduced to.
-  GridSize begin(std::size_t rows, std::size_t cols, std::string format, double noData);
+  // The raster's size and format, once, the value that marks a missing one (NaN: none but NaN),
+  // and the scale and offset that make a stored value the value meant (applied to each block's
+  // mean); returns the size it is reduced to.
+  GridSize begin(std::size_t rows, std::size_t cols, std::string format, double noData,
+                 double scale = 1, double offset = 0);
   // Rows as they were read (see BlockAverager::addRows), from several threads at once where
   // they fall in different rows of the reduced grid.
   void addRows(const RasterRows& rows);
@@ -77,6 +86,8 @@ class RasterCollector {
   std::string format_;
   std::size_t rows_ = 0;
   double noData_ = 0;
+  double scale_ = 1;
+  double offset_ = 0;
   std::atomic<std::size_t> rowsRead_{0};
   std::mutex reporting_;  // the progress is reported by one thread at a time
 };

@@ -19,7 +19,8 @@ std::string placeOf(std::size_t row, std::size_t col) {
 
 bool startsLikeNumber(std::string_view word) {
   return readNumberField(word).kind != FieldKind::kText || word.starts_with('-') ||
-         word.starts_with('.');
+         word.starts_with('.') || word.starts_with('+') ||
+         (!word.empty() && word[0] >= '0' && word[0] <= '9');
 }
 
 // The value at (row, col) of a grid whose words are all numbers.
@@ -35,6 +36,18 @@ double valueOf(const TextField& word, const std::string& format, std::size_t row
                           "' is not a finite number"};
   }
   return reading.value;
+}
+
+// After the values the header gives, nothing but blanks: a further value means a wrong count
+// (or a grid cut short), which would lose values or shift them.
+void refuseMoreValues(TextScanner& scanner, const std::string& format, std::uint64_t count,
+                      const char* counts) {
+  TextField word;
+  if (scanner.readWord(word)) {
+    throw ConversionError{format + ": line " + std::to_string(scanner.line()) +
+                          ": more values than the " + std::to_string(count) + " that " + counts +
+                          " give"};
+  }
 }
 
 }  // namespace
@@ -97,7 +110,7 @@ SourceGrid readEsriGrid(ByteSource& source, const ProgressReport& progress) {
     const double v = valueOf(word, format, i / cols, i % cols);
     averager.addNext(nodata && v == *nodata ? kMissingValue : v);
   }
-  scanner.drain();
+  refuseMoreValues(scanner, format, count, "ncols x nrows");
   return finishReduction(averager, format);
 }
 
@@ -134,7 +147,7 @@ SourceGrid readSurferGrid(ByteSource& source, const ProgressReport& progress) {
     const double kept = v >= kSurferBlank ? kMissingValue : v;
     averager.add(row, col, &kept, 1);
   }
-  scanner.drain();
+  refuseMoreValues(scanner, format, count, "nx x ny");
   return finishReduction(averager, format);
 }
 
@@ -155,10 +168,16 @@ SourceGrid readTextGrid(ByteSource& source, const ProgressReport& progress) {
     if (scanner.readWord(word)) firstWord = lowered(word.view());
   }
   source.restart();
-  if (firstWord == "dsaa") return readSurferGrid(source, progress);
-  for (const char* key :
-       {"ncols", "nrows", "xllcorner", "yllcorner", "xllcenter", "yllcenter", "cellsize"}) {
-    if (firstWord == key) return readEsriGrid(source, progress);
+  try {
+    if (firstWord == "dsaa") return readSurferGrid(source, progress);
+    for (const char* key :
+         {"ncols", "nrows", "xllcorner", "yllcorner", "xllcenter", "yllcenter", "cellsize"}) {
+      if (firstWord == key) return readEsriGrid(source, progress);
+    }
+  } catch (const KnownFormatError&) {
+    throw;
+  } catch (const ConversionError& error) {
+    throw KnownFormatError{error.message()};
   }
   if (firstWord == "dsbb" || firstWord == "dsrb") {
     throw ConversionError{"a binary Surfer grid: read it through GDAL"};

@@ -55,11 +55,6 @@ class TextScanner {
   bool readWord(TextField& field);
   // Which of ',' (1), '\t' (2) and ';' (4) the rest of the line holds; the line is skipped.
   int delimitersOnLine();
-  // Reads the rest of the text, so that a byte no text has is refused wherever it is, on the
-  // line it is on.
-  void drain() {
-    while (!atEnd()) skipLine();
-  }
   // The whole line as text, at most TextField's length (the rest is skipped), and its end.
   void readLine(TextField& line);
 

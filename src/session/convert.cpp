@@ -105,6 +105,8 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
   SourceGrid table;
   try {
     table = readTextGrid(*source.bytes, progress);
+  } catch (const KnownFormatError&) {
+    throw;
   } catch (const HostError& textError) {
     if (!host.readRaster || !source.regular) throw;
     // Some text formats only the raster library knows; its refusal tells less than ours.

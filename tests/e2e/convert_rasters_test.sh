@@ -99,6 +99,24 @@ if gdalmdimtranslate -q two.vrt vol.nc 2>/dev/null; then
     "$GRIDLEVS" --convert=NETCDF:vol.nc:temp V.CSV
 fi
 
+# A text grid of a format the converter reads is refused as it, not read again by GDAL (which
+# takes what it cannot read for 0); complex values refused; signed bytes of a Byte band marked
+# so; a band's scale and offset applied.
+printf 'ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 x\n3 inf\n' >bad.asc
+expect_line "bad ESRI value" 1 "gridlevs: bad.asc: ESRI ASCII grid: row 1, column 2: 'x' is not a number" \
+  "$GRIDLEVS" --convert=bad.asc B.CSV
+gdal_create -q -of GTiff -ot CFloat32 -outsize 3 2 -burn 1 complex.tif || exit 1
+expect_line "complex" 1 "gridlevs: complex.tif: its band holds complex numbers (CFloat32), which have no one value to draw" \
+  "$GRIDLEVS" --convert=complex.tif C.CSV
+printf 'ncols 4\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n128 255 0 127\n' >bytes.asc
+gdal_translate -q -ot Byte -co PIXELTYPE=SIGNEDBYTE bytes.asc signed.tif || exit 1
+[ "$("$GRIDLEVS" --convert=signed.tif - 2>/dev/null | tr '\r\n' '|:')" = "1,4,127,-128,1,0|:-128,-1,0,127|:" ] ||
+  fail "signed bytes: $("$GRIDLEVS" --convert=signed.tif - 2>&1)"
+gdal_translate -q -a_scale 0.5 -a_offset 10 small.asc scaled.tif || exit 1
+dump=$("$GRIDLEVS" --convert=scaled.tif - 2>/dev/null | "$GRIDLEVS" --dump=-)
+[ "$dump" = $'3 4 16.25 10.5 1 0\n10.5 11 11.5 12\n12.5 8.5 13.5 14\n14.5 15 15.5 16.25' ] ||
+  fail "scale and offset: '$dump'"
+
 # Neither text nor a raster GDAL knows.
 head -c 2000 /dev/urandom >noise.bin
 if "$GRIDLEVS" --convert=noise.bin - 2>err >/dev/null || ! grep -q '^gridlevs: noise.bin: ' err; then

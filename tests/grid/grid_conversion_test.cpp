@@ -111,6 +111,10 @@ TEST(GridConversion, UnreadableTextSaysWhy) {
       {"DSAA\n2 2\n0 1\n", "header is incomplete"},
       {"a,b\n", "only a header row"},
       {"\n\n", "no values found"},
+      // More values than the header gives: a wrong count, never values dropped.
+      {"ncols 2\nnrows 1\ncellsize 1\n1 2\n3 4\n", "line 5: more values than the 2 that"},
+      {"DSAA\n2 1\n0 1\n0 1\n1 4\n1 2 3\n", "line 6: more values than the 2 that nx x ny"},
+      {"ncols 2\nnrows 1\ncellsize 1\n1,5 2\n", "row 1, column 1: '1,5' is not a number"},
   };
   for (const auto& [text, message] : cases) {
     try {
@@ -118,6 +122,24 @@ TEST(GridConversion, UnreadableTextSaysWhy) {
       ADD_FAILURE() << "no error for " << text;
     } catch (const ConversionError& error) {
       EXPECT_NE(error.message().find(message), std::string::npos) << error.message();
+    }
+  }
+  // A format known by its start is refused as that format (the raster library, which reads it
+  // too, takes a value it cannot read for 0); a table may still be a format only it knows.
+  const std::pair<std::string, bool> known[] = {
+      {"ncols 2\nnrows 1\ncellsize 1\n1 inf\n", true},
+      {"DSAA\n2 1\n0 1\n0 1\n1 4\n1 x\n", true},
+      {"1,1,1,1,1,0\n+\n", true},
+      {"1,2\n3,x\n", false},
+  };
+  for (const auto& [text, isKnown] : known) {
+    try {
+      readTextGrid(text);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const KnownFormatError&) {
+      EXPECT_TRUE(isKnown) << text;
+    } catch (const ConversionError&) {
+      EXPECT_FALSE(isKnown) << text;
     }
   }
   EXPECT_TRUE(looksLikeText("ncols 3\r\n\t1 2\n"));

@@ -10,7 +10,7 @@
 
 namespace gridlevs {
 
-inline constexpr int kRasterModuleVersion = 4;
+inline constexpr int kRasterModuleVersion = 5;
 inline constexpr char kRasterModuleFile[] = "gridlevs-gdal.so";
 inline constexpr char kRasterModuleEntry[] = "gridlevsRasterModule";
 
@@ -22,6 +22,9 @@ struct RasterShape {
   std::size_t cols = 0;
   const char* format = nullptr;  // the driver's long name
   double noData = 0;             // the value that marks a missing one; NaN: none but NaN
+  // The band's values are scale x stored + offset (1 and 0 where it gives none).
+  double scale = 1;
+  double offset = 0;
 };
 
 // What the program answers: the size it reduces to, and how many threads the module may read

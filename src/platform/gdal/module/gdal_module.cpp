@@ -76,9 +76,20 @@ int readRaster(const char* name, const RasterSink* sink, char* failure) {
     int hasNoData = 0;
     shape.noData = GDALGetRasterNoDataValue(b.band, &hasNoData);
     if (hasNoData == 0) shape.noData = std::numeric_limits<double>::quiet_NaN();
+    const GDALDataType type = GDALGetRasterDataType(b.band);
+    if (GDALDataTypeIsComplex(type) != 0) {
+      say(failure, std::string("its band holds complex numbers (") + GDALGetDataTypeName(type) +
+                       "), which have no one value to draw");
+      return 1;
+    }
+    int hasScale = 0, hasOffset = 0;
+    const double scale = GDALGetRasterScale(b.band, &hasScale);
+    const double offset = GDALGetRasterOffset(b.band, &hasOffset);
+    if (hasScale != 0) shape.scale = scale;
+    if (hasOffset != 0) shape.offset = offset;
     // Values are compared as the band's type holds them: a Float32 band's no-data value as a
     // single.
-    if (!std::isnan(shape.noData) && GDALGetRasterDataType(b.band) == GDT_Float32) {
+    if (!std::isnan(shape.noData) && type == GDT_Float32) {
       shape.noData = static_cast<float>(shape.noData);
     }
     // A positive row step in the geotransform means the first row is the southern one.

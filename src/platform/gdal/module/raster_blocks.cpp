@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -257,6 +258,11 @@ std::string readBlocks(const BandSource& source, const RasterPlan& plan, const R
   }
   const auto rowOfBlocks = static_cast<std::size_t>(blockRowBytes);
   l.own = ownType(type, l.type);
+  // Before GDAL had a signed byte type, a band of them was a Byte band marked so.
+  const char* const pixels = GDALGetMetadataItem(source.band, "PIXELTYPE", "IMAGE_STRUCTURE");
+  if (type == GDT_Byte && pixels != nullptr && std::string_view(pixels) == "SIGNEDBYTE") {
+    l.type = RasterType::kInt8;
+  }
   l.valueBytes = l.own ? typeBytes : 8;
   l.chunkRows = std::max<std::size_t>(kChunkBytes / rowOfBlocks, 1) * l.blockRows;
   if (!l.own) {
