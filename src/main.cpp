@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -56,6 +57,10 @@ std::string pathOnDisk(const std::string& hostPath) {
   const CaseLookup found = findIgnoringCase(hostPath);
   return found.missing == OpenRefusal::kNone ? found.path : hostPath;
 }
+
+// The files one run of a batch holds open at once, with one to spare: the grid file while it
+// is read, later the picture's new file.
+constexpr int kBatchRunFiles = 2;
 
 // The hint for a file that failed to load, if it has one, on standard error; the file is
 // looked at only when it is a regular file, so that this never waits.
@@ -148,20 +153,27 @@ int runBatchCommand(const CommandLine& line) {
   PosixHostFiles hostFiles;
   hostFiles.setRegularFilesOnly(true);
   const StopSignals signals;
-  BatchParts parts{.host = hostFiles,
-                   .makeTextScreen = [] { return std::make_unique<StreamScreen>(); },
-                   .writePicture =
-                       [](const Raster& raster, const std::string& path) {
-                         writePictureFile(
-                             path, raster,
+  // A reader of the result lines that goes away (`| head -1`) fails those lines, as a full
+  // disk does, instead of ending the batch partway: the pictures are its work.
+  std::signal(SIGPIPE, SIG_IGN);
+  BatchParts parts{
+      .host = hostFiles,
+      .makeTextScreen = [] { return std::make_unique<StreamScreen>(); },
+      .writePicture =
+          [](const Raster& raster, const std::string& path) {
+            writePictureFile(path, raster,
                              [](const Raster& picture, std::vector<std::uint8_t>& bytes) {
                                encodePng(picture, bytes);
                              });
-                       },
-                   .workers = static_cast<unsigned>(workThreadsFromEnvironment()),
-                   .makeFolder = makeFolders,
-                   .stopStatus = &StopSignals::status,
-                   .pathOnDisk = pathOnDisk};
+          },
+      // Never more runs at once than the limit of open files leaves room for, so
+      // that no file is refused for the files the others hold.
+      .workers =
+          static_cast<unsigned>(runsWithinFileLimit(workThreadsFromEnvironment(), kBatchRunFiles)),
+      .makeFolder = makeFolders,
+      .stopStatus = &StopSignals::status,
+      .pathOnDisk = pathOnDisk,
+      .fileIdentity = fileIdentity};
   if (recordFor(line.picture)) {
     parts.makeObserver = [&line]() -> std::unique_ptr<DrawingObserver> {
       return recordFor(line.picture);

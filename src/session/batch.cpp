@@ -243,7 +243,7 @@ BatchOutcome renderBatchFile(const BatchFile& file, const std::string& picturePa
   } catch (const HostError& error) {
     return {Kind::kFailed, "picture not written: " + error.message()};
   }
-  return {Kind::kDrawn, picturePath};
+  return {Kind::kDrawn, visibleText(picturePath)};
 }
 
 int runBatch(const std::string& folder, const std::vector<BatchFile>& files, BatchParts& parts,
@@ -256,6 +256,17 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
     } catch (const HostError& error) {
       lines.err("gridlevs: cannot make the folder " + visibleText(folder) + ": " + error.message());
       return 1;
+    }
+  }
+
+  // The given files, so that no picture replaces one of them (a grid file named NAME.png, a
+  // picture's name that is a link to one).
+  std::map<std::string, std::string> given;
+  if (parts.fileIdentity) {
+    for (const BatchFile& file : files) {
+      const std::string identity =
+          parts.fileIdentity(parts.pathOnDisk ? parts.pathOnDisk(file.given) : file.given);
+      if (!identity.empty()) given.emplace(identity, file.given);
     }
   }
 
@@ -284,7 +295,16 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
                                         visibleText(place->second) + "'s picture"};
       continue;
     }
-    paths[i] = pathIn(folder, name);
+    const std::string path = pathIn(folder, name);
+    if (!given.empty()) {
+      if (const auto input = given.find(parts.fileIdentity(path)); input != given.end()) {
+        outcomes[i] = {Kind::kFailed, "skipped: " + visibleText(path) +
+                                          " would replace the grid file " +
+                                          visibleText(input->second)};
+        continue;
+      }
+    }
+    paths[i] = path;
   }
 
   // Made before any file is drawn: what a line starts with, and the outcome of a file for

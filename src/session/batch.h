@@ -49,6 +49,9 @@ struct BatchParts {
   // The path of a given file as the host has it (its letter case on the disk), for the command
   // a hint suggests; the name as given where this is empty.
   std::function<std::string(const std::string& given)> pathOnDisk = {};
+  // The same text for two paths that lead to one file, empty where a path leads nowhere: a
+  // picture that would replace one of the given files is not drawn. None: not looked at.
+  std::function<std::string(const std::string& path)> fileIdentity = {};
 };
 
 // What one run ended in: the picture's path, or the reason there is none (the error report,

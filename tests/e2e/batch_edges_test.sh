@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A batch always finishes: files that are not regular (a FIFO nobody writes, a device, a
-# folder), result lines that cannot be written, two files with one picture name, INT and TERM
-# while a grid of millions of levels is drawn, and threads that cannot be started. Each case:
+# folder), result lines that cannot be written (their reader gone too), two files with one
+# picture name, a picture that would replace a given file, control bytes in the folder's name,
+# few open files, INT, TERM and HUP while a grid of millions of levels is drawn, and threads
+# that cannot be started. Each case:
 # the lines on standard output, standard error, the exit status and what is left in the folder.
 set -uo pipefail
 set -m  # background jobs get INT as a foreground job would
@@ -46,9 +48,54 @@ longer than an answer|"$long/$long/LONG.CSV"||LONG/LONG/LONG.CSV: the name is lo
 missing and good|nofile TEST.CSV|TEST.CSV: D/TEST.png|nofile: File not found in module GRIDLEVS at address HHHH:HHHH\n1 drawn, 1 failed|1|TEST.png 
 CASES
 
-# INT or TERM a second into drawing millions of levels: the file being drawn is abandoned, the
-# next is not started, the first one's line and the summary are written; no partial picture.
-for signal in INT TERM; do
+# A picture never replaces a file given to draw: a grid file named as its own picture, or a
+# picture's name that is a link to another grid file of the batch.
+rm -rf D && mkdir D
+cp TEST.CSV D/GRID.png
+ln -s ../SADDLE.CSV D/TEST.png
+"$GRIDLEVS" --batch=D D/GRID.png TEST.CSV SADDLE.CSV >out 2>err
+expect_eq "given files: status" 1 "$?"
+expect_eq "given files: stdout" "SADDLE.CSV: D/SADDLE.png" "$(cat out)"
+expect_eq "given files: stderr" "D/GRID.png: skipped: D/GRID.png would replace the grid file D/GRID.png
+TEST.CSV: skipped: D/TEST.png would replace the grid file SADDLE.CSV
+1 drawn, 2 failed" "$(cat err)"
+cmp -s TEST.CSV D/GRID.png || fail "given files: D/GRID.png was replaced"
+expect_eq "given files: link" "../SADDLE.CSV" "$(readlink D/TEST.png)"
+head -c 6 SADDLE.CSV | grep -q '^[0-9]' || fail "given files: SADDLE.CSV was replaced"
+
+# A folder's control bytes are shown on the picture's line, not sent.
+rm -rf D*
+"$GRIDLEVS" --batch=$'D\e]2;x\a\n' TEST.CSV >out 2>err
+expect_eq "folder with control bytes: stdout" 'TEST.CSV: D\e]2;x^G^J/TEST.png' "$(cat out)"
+rm -rf D*
+
+# A reader of the result lines that is gone: the batch still draws every file, then says so.
+rm -rf D
+python3 - "$GRIDLEVS" >out 2>err <<'PY'
+import os, subprocess, sys
+read, write = os.pipe()
+os.close(read)
+run = subprocess.run([sys.argv[1], "--batch=D", "TEST.CSV", "SADDLE.CSV"], stdout=write,
+                     stderr=subprocess.PIPE)
+sys.stderr.buffer.write(run.stderr)
+print(run.returncode)
+PY
+expect_eq "reader gone: status" 1 "$(cat out)"
+expect_eq "reader gone: stderr" "2 drawn, 0 failed
+gridlevs: cannot write standard output: Broken pipe" "$(cat err)"
+expect_eq "reader gone: pictures" "SADDLE.png TEST.png " "$(ls D | tr '\n' ' ')"
+
+# A small limit of open files: fewer files at once, none refused for it.
+for i in $(seq 12); do cp TEST.CSV "N$i.CSV"; done
+rm -rf D
+(ulimit -n 8 && GRIDLEVS_THREADS=8 "$GRIDLEVS" --batch=D N*.CSV >out 2>err)
+expect_eq "few open files: status" 0 "$?"
+expect_eq "few open files: stderr" "12 drawn, 0 failed" "$(cat err)"
+rm -f N*.CSV
+
+# INT, TERM or HUP a second into drawing millions of levels: the file being drawn is abandoned,
+# the next is not started, the first one's line and the summary are written; no partial picture.
+for signal in INT TERM HUP; do
   rm -rf D
   GRIDLEVS_THREADS=1 "$GRIDLEVS" --batch=D TEST.CSV HUGE.CSV SADDLE.CSV >out 2>err &
   job=$!
@@ -61,7 +108,8 @@ for signal in INT TERM; do
   fi
   wait "$job"
   status=$?
-  expect_eq "$signal: status" "$([ "$signal" = INT ] && echo 130 || echo 143)" "$status"
+  case $signal in INT) expected=130 ;; TERM) expected=143 ;; HUP) expected=129 ;; esac
+  expect_eq "$signal: status" "$expected" "$status"
   expect_eq "$signal: stdout" "TEST.CSV: D/TEST.png" "$(cat out)"
   expect_eq "$signal: stderr" "1 drawn, 0 failed, 2 not drawn (stopped)" "$(cat err)"
   expect_eq "$signal: left" "TEST.png" "$(ls -A D)"

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,7 +67,8 @@ constexpr char kTemporaryEnd[] = ".tmp";
 
 std::string uniqueName(const std::string& directory) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937 random{std::random_device{}()};
+  // One for each thread: a batch replaces files on several at once.
+  thread_local std::mt19937 random{std::random_device{}()};
   std::string name = directory + "/" + kTemporaryStart + std::to_string(::getpid()) + "-";
   for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
   return name + kTemporaryEnd;
@@ -115,8 +117,33 @@ void removeLeftTemporaries(const std::string& directory) {
   ::closedir(folder);
 }
 
+// Writes with SIGPIPE held back on this thread, so that a reader that goes away partway fails
+// the write (EPIPE) instead of ending the process; the SIGPIPE the write raised is taken.
+bool writeWithoutPipeSignal(int fd, std::span<const std::uint8_t> bytes) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipe, &previous);
+  const bool written = writeAll(fd, bytes);
+  const int error = errno;
+  if (!written && error == EPIPE && !pendingBefore) {
+    const timespec none{};
+    while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
 // A character device or a FIFO: the bytes are written into it, as a program writing to it
-// would. A FIFO nobody reads fails at once instead of waiting for a reader.
+// would. A FIFO nobody reads fails at once instead of waiting for a reader, and one whose
+// reader leaves partway fails there.
 void writeInPlace(const std::string& target, bool fifo, std::span<const std::uint8_t> bytes) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
   if (fd < 0) {
@@ -124,7 +151,7 @@ void writeInPlace(const std::string& target, bool fifo, std::span<const std::uin
     throw HostError(systemError("cannot open"));
   }
   if (fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (!writeAll(fd, bytes)) {
+  if (!writeWithoutPipeSignal(fd, bytes)) {
     const int error = errno;
     ::close(fd);
     errno = error;
@@ -212,6 +239,12 @@ void writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 bool namesRegularFile(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string fileIdentity(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return "";
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
 }
 
 }  // namespace gridlevs

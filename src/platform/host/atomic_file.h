@@ -27,4 +27,8 @@ inline void writeFileAtomically(const std::string& path, std::string_view bytes)
 // without taking what a FIFO or a device holds.
 bool namesRegularFile(const std::string& path);
 
+// The same text for two paths that lead to one file (symbolic links followed), so that a file
+// about to be replaced can be told to be one that is read; empty where the path leads nowhere.
+std::string fileIdentity(const std::string& path);
+
 }  // namespace gridlevs

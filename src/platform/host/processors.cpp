@@ -1,10 +1,13 @@
 #include "platform/host/processors.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
@@ -47,6 +50,21 @@ int workThreadsFromEnvironment() {
   if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online >= 1 ? static_cast<int>(online) : 1;
+}
+
+int runsWithinFileLimit(int runs, int filesEach) {
+  rlimit limit{};
+  if (runs <= 1 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return std::max(runs, 1);
+  }
+  // A limit far above what the runs need is not looked at closely; below that, the open files
+  // are counted.
+  const long needed = static_cast<long>(runs) * filesEach;
+  if (limit.rlim_cur > static_cast<rlim_t>(needed) + 1024) return runs;
+  const auto size = static_cast<int>(limit.rlim_cur);
+  int open = 0;
+  for (int fd = 0; fd < size; ++fd) open += ::fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+  return static_cast<int>(std::clamp<long>((size - open) / filesEach, 1, runs));
 }
 
 }  // namespace gridlevs

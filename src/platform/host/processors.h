@@ -9,6 +9,11 @@ namespace gridlevs {
 // The thread count.
 int workThreadsFromEnvironment();
 
+// How many of `runs` pieces of work, each holding up to `filesEach` files open at a time, can
+// be at work at once: all of them, unless the process's limit of open files, less the ones open
+// now, leaves room for fewer (then as many as it has room for, at least one).
+int runsWithinFileLimit(int runs, int filesEach);
+
 // Lets every thread allocate from the one heap the process starts with. The C library would
 // otherwise set up a heap of its own for each thread at its first allocation (an address range
 // of 64 MB reserved and trimmed, its first pages faulted in), which costs a thread that traces

@@ -3,7 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
-#include <utility>
+#include <iterator>
 
 namespace gridlevs {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 std::atomic<int> received{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-struct sigaction previousInt;
-struct sigaction previousTerm;
+constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous[std::size(kStops)];
 
 void note(int signal) {
   int none = 0;
@@ -30,15 +30,14 @@ StopSignals::StopSignals() {
   action.sa_flags = SA_RESETHAND;
   // A signal the program was started with ignored (a background job of a shell without job
   // control, nohup) stays ignored.
-  for (auto [signal, previous] : {std::pair{SIGINT, &previousInt}, {SIGTERM, &previousTerm}}) {
-    sigaction(signal, nullptr, previous);
-    if (previous->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kStops); ++i) {
+    sigaction(kStops[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler != SIG_IGN) sigaction(kStops[i], &action, nullptr);
   }
 }
 
 StopSignals::~StopSignals() {
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
+  for (std::size_t i = 0; i < std::size(kStops); ++i) sigaction(kStops[i], &previous[i], nullptr);
 }
 
 int StopSignals::status() {

@@ -1,4 +1,4 @@
-// INT and TERM as a request to stop, for work that ends cleanly instead of being cut short
+// INT, TERM and HUP as a request to stop, for work that ends cleanly instead of being cut short
 // (a batch): while a StopSignals lives, the first of them is noted rather than ending the
 // process, and a second one ends it as usual. A signal ignored at start stays ignored.
 #pragma once
@@ -13,7 +13,7 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   // 0 while no signal came; else the exit status the shell gives a process that a signal
-  // ended: 130 for INT, 143 for TERM.
+  // ended: 130 for INT, 143 for TERM, 129 for HUP.
   static int status();
 };
 

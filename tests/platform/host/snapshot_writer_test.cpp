@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -167,6 +168,24 @@ TEST_F(SnapshotWriterTest, EachKindOfTargetIsWrittenWhereItBelongsOrRefused) {
     ASSERT_GT(received.size(), 8u);
     EXPECT_EQ(std::string(received.begin(), received.begin() + 4), "\x89PNG");
     EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A reader that leaves after one byte of a picture larger than the pipe holds: the write
+    // fails with the reason, and the process goes on.
+    const int early = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(early, 0);
+    std::thread leaver([early] {
+      pollfd ready{early, POLLIN, 0};
+      ::poll(&ready, 1, 5000);
+      char first = 0;
+      [[maybe_unused]] const ssize_t got = ::read(early, &first, 1);
+      ::close(early);
+    });
+    SnapshotWriter large(fifo.string(), [](const Raster&, std::vector<std::uint8_t>& bytes) {
+      bytes.assign(std::size_t{4} << 20, 0x55);
+    });
+    large.present(*raster, {0, 480});
+    leaver.join();
+    EXPECT_EQ(large.failure(), "write failed: Broken pipe");
     fs::remove(fifo);
   }
   {  // a name of 254 characters: the temporary file's name does not depend on it
