@@ -85,13 +85,16 @@ expect_eq "reader gone: stderr" "2 drawn, 0 failed
 gridlevs: cannot write standard output: Broken pipe" "$(cat err)"
 expect_eq "reader gone: pictures" "SADDLE.png TEST.png " "$(ls D | tr '\n' ' ')"
 
-# A small limit of open files: fewer files at once, none refused for it.
-for i in $(seq 12); do cp TEST.CSV "N$i.CSV"; done
-rm -rf D
-(ulimit -n 8 && GRIDLEVS_THREADS=8 "$GRIDLEVS" --batch=D N*.CSV >out 2>err)
-expect_eq "few open files: status" 0 "$?"
-expect_eq "few open files: stderr" "12 drawn, 0 failed" "$(cat err)"
-rm -f N*.CSV
+# A small limit of open files: fewer files at once, none refused for it. (Not with the
+# sanitizers, whose checks open a pipe of their own for each look at memory.)
+if [ "$sanitized" = 0 ]; then
+  for i in $(seq 12); do cp TEST.CSV "N$i.CSV"; done
+  rm -rf D
+  (ulimit -n 8 && GRIDLEVS_THREADS=8 "$GRIDLEVS" --batch=D N*.CSV >out 2>err)
+  expect_eq "few open files: status" 0 "$?"
+  expect_eq "few open files: stderr" "12 drawn, 0 failed" "$(cat err)"
+  rm -f N*.CSV
+fi
 
 # INT, TERM or HUP a second into drawing millions of levels: the file being drawn is abandoned,
 # the next is not started, the first one's line and the summary are written; no partial picture.
