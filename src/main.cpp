@@ -48,7 +48,7 @@
 namespace gridlevs {
 namespace {
 
-// How long --convert waits for a program to open a FIFO given as its source.
+// How long --convert and --dump wait for a program to write to a FIFO given as the source.
 constexpr int kFifoWriterWaitMs = 5000;
 
 // The path of the file that `hostPath` opens, letter case as it is on the disk (a name found
@@ -259,6 +259,9 @@ int main(int argc, char** argv) {
       return writeWhole("gridlevs " GRIDLEVS_VERSION "\n", stdout, stderr);
     case ProgramAction::kDump: {
       PosixHostFiles hostFiles;
+      // A named FIFO has a writer within the converter's wait, or is given up; standard input
+      // is waited for as long as it takes.
+      if (line.dumpFile != "-") hostFiles.setWriterWait(kFifoWriterWaitMs);
       // The name comes from the command line in the host's encoding; the file table takes the
       // code page 437 bytes a user would have typed. "-" is standard input.
       const std::string name = line.dumpFile == "-" ? "/dev/stdin" : line.dumpFile;

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <optional>
 
+#include "base/host_error.h"
 #include "base/run_time_error.h"
+#include "base/visible_text.h"
 #include "files/file_table.h"
 #include "grid/grid.h"
 #include "session/frame.h"
@@ -50,6 +52,11 @@ int runDump(const DumpFiles& dump, std::FILE* out, std::FILE* err) {
     const std::optional<std::string> hint =
         loadFailureHint(dump.name, dump.shownName, dump.hintFiles);
     if (hint) std::fprintf(err, "gridlevs: %s\n", hint->c_str());
+    return 1;
+  } catch (const HostError& error) {
+    // The host gave up on the file (a FIFO nothing writes to).
+    std::fprintf(err, "gridlevs: %s: %s\n", visibleText(dump.shownName).c_str(),
+                 error.message().c_str());
     return 1;
   }
   return writeWhole(text, out, err);

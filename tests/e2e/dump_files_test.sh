@@ -73,6 +73,13 @@ mkfifo "$work/PIPE.CSV"
 got=$("$GRIDLEVS" --dump="$work/PIPE.CSV")
 wait
 [ "$got" == $'1 2 0 0 0 0\n7 8' ] || fail "FIFO dumped as: $got"
+# One that nothing is written to is given up after 5 seconds, with the reason.
+mkfifo "$work/SILENT.CSV"
+out=$(timeout 20 "$GRIDLEVS" --dump="$work/SILENT.CSV" 2>"$work/err")
+expect_eq "silent FIFO: status" 1 "$?"
+expect_eq "silent FIFO: stdout" "" "$out"
+expect_eq "silent FIFO: stderr" "gridlevs: $work/SILENT.CSV: nothing writes to the FIFO (waited 5 s)" \
+  "$(cat "$work/err")"
 
 # A file the user may not read. Root reads a mode-000 file: try as an unprivileged user, with a
 # copy of the program in the test's folder (the build may lie where only root may go, as in

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "base/host_error.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "platform/shared/cp437.h"
@@ -34,6 +36,25 @@ void waitForInput(int fd, const std::function<void()>& hook) {
     if (::poll(&p, 1, kWatchInterval) != 0) return;  // ready, or an error the read will tell
     watch(hook);
   }
+}
+
+// Waits up to `limitMs` for something to read in the FIFO `fd` (or for its writer to leave),
+// watching meanwhile; throws HostError when nothing came.
+void waitForWriter(int fd, int limitMs, const std::function<void()>& hook) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kWatchInterval)));
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;  // the read tells an error
+    watch(hook);
+  }
+  throw HostError("nothing writes to the FIFO (waited " +
+                  (limitMs % 1000 == 0 ? std::to_string(limitMs / 1000) + " s)"
+                                       : std::to_string(limitMs) + " ms)"));
 }
 
 // A regular file is read from the system in larger blocks than the file table asks for, and
@@ -148,7 +169,8 @@ constexpr int kNotRegularFile = -2;
 // a regular file is refused with kNotRegularFile: before it is opened (opening a device can
 // act on it: a serial line's modem lines, a tape's rewind), and again once open, for a file
 // put in its place meanwhile.
-int openReadOnly(const std::string& path, const std::function<void()>& hook, bool regularOnly) {
+int openReadOnly(const std::string& path, const std::function<void()>& hook, bool regularOnly,
+                 int writerWaitMs) {
   struct stat info;
   if (regularOnly && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     return kNotRegularFile;
@@ -166,6 +188,7 @@ int openReadOnly(const std::string& path, const std::function<void()>& hook, boo
   }
   if (known && S_ISFIFO(info.st_mode)) {
     try {
+      if (writerWaitMs > 0) waitForWriter(fd, writerWaitMs, hook);
       waitForInput(fd, hook);
     } catch (...) {
       ::close(fd);
@@ -276,11 +299,11 @@ CaseLookup findIgnoringCase(const std::string& path) {
 OpenResult PosixHostFiles::openForReading(std::string_view name) {
   watch(watch_);
   std::string path = hostPathFor(name);
-  int fd = openReadOnly(path, watch_, regularOnly_);
+  int fd = openReadOnly(path, watch_, regularOnly_, writerWait_);
   if (fd == -1 && errno == ENOENT) {
     const CaseLookup lookup = findIgnoringCase(path);
     if (lookup.missing != OpenRefusal::kNone) return {nullptr, lookup.missing};
-    fd = openReadOnly(lookup.path, watch_, regularOnly_);
+    fd = openReadOnly(lookup.path, watch_, regularOnly_, writerWait_);
   }
   if (fd == kNotRegularFile) return {nullptr, OpenRefusal::kNotRegular};
   if (fd < 0) return {nullptr, refusalFor(errno)};

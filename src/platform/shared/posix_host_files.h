@@ -26,9 +26,15 @@ class PosixHostFiles : public HostFiles {
   // once with kNotRegular, without waiting for it to give anything.
   void setRegularFilesOnly(bool only) { regularOnly_ = only; }
 
+  // A FIFO that nothing is written to within `milliseconds` of its opening is refused with
+  // HostError ("nothing writes to the FIFO (waited 5 s)"); 0, the default, waits as long as
+  // it takes.
+  void setWriterWait(int milliseconds) { writerWait_ = milliseconds; }
+
  private:
   std::function<void()> watch_;
   bool regularOnly_ = false;
+  int writerWait_ = 0;
 };
 
 // A host (UTF-8) name, such as a command-line argument, as the code page 437 bytes a user would
