@@ -110,12 +110,14 @@ test.after(async () => {
   for (const server of servers) server.kill();
 });
 
-async function openPage(url = `${baseUrl}index.html`) {
+// `beforeLoad` runs in the page before its own scripts, on every load.
+async function openPage(url = `${baseUrl}index.html`, beforeLoad = null) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
   await page.setViewport({ width: 1400, height: 1150 });
+  if (beforeLoad !== null) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(url);
   await waitForKeyWait(page);
   return page;
@@ -375,16 +377,73 @@ test('a file from the file input or dropped on the page is drawn, and stays for 
   fs.rmSync(dir, { recursive: true });
 });
 
-// Drops files on the page as a user does: [name, latin1 text or a size in bytes of zeros].
+test('a file given again while the program reads it: the map is the file as it was when opened', async () => {
+  // 16 x 16 values, each with 60 000 blanks after it: a read long enough to give the page its
+  // thread, when the new file comes.
+  const grid = (step) => {
+    const lines = ['16,16,30,0,0,0'];
+    for (let i = 0; i < 256; ++i) lines.push(`${(i * step) % 31}${' '.repeat(60000)}`);
+    return `${lines.join('\r\n')}\r\n`;
+  };
+  const dir = workDir();
+  fs.writeFileSync(path.join(dir, 'SLOW.CSV'), grid(1));
+  const native = await nativeSnapshots(dir, ['SLOW.CSV', 'E']);
+  fs.rmSync(dir, { recursive: true });
+  // The new file is given at the first moment the reading program gives the page.
+  const page = await openPage(undefined, () => {
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function postMessage(...args) {
+      if (window.givenAgain && gridlevsPage.state.busy === 'reading') {
+        window.refusal = gridlevsPage.addFile('SLOW.CSV', window.givenAgain);
+        window.givenAgain = null;
+      }
+      return post.apply(this, args);
+    };
+  });
+  await page.evaluate((first, second) => {
+    gridlevsPage.addFile('SLOW.CSV', first);
+    window.givenAgain = second;
+  }, grid(1), grid(7));
+  await answer(page, 'SLOW.CSV');
+  assert.deepEqual(await page.evaluate(() => [window.givenAgain, window.refusal]), [null, null], 'given again while read');
+  assertSamePicture(await pageRgb(page), native.pictures[0], 'the map of the file as it was opened');
+  await page.close();
+});
+
+// Drops files on the page as a user does: [name, latin1 text, a size in bytes of zeros, or
+// { unreadable: the error's name } for a file that is gone or changed once it is read].
 async function dropFiles(page, files) {
   await page.evaluate((list) => {
     const transfer = new DataTransfer();
     for (const [name, content] of list) {
-      transfer.items.add(new File([typeof content === 'number' ? new Uint8Array(content) : content], name));
+      transfer.items.add(new File([typeof content === 'number' ? new Uint8Array(content) : typeof content === 'string' ? content : ''], name));
     }
-    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    const dropped = [...transfer.files];
+    list.forEach(([, content], i) => {
+      if (content.unreadable) dropped[i].arrayBuffer = () => Promise.reject(new DOMException('the browser says so', content.unreadable));
+    });
+    const event = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
+    // The same File objects on every look at the list, the changed ones included.
+    Object.defineProperty(transfer, 'files', { value: dropped });
+    document.body.dispatchEvent(event);
   }, files);
+  return addedStatus(page);
+}
+
+async function addedStatus(page) {
   await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('Adding'));
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+// Drops real paths through the browser's own drag and drop (a folder among them).
+async function dropPaths(page, paths) {
+  const client = await page.createCDPSession();
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await client.send('Input.dispatchDragEvent', { type, x: 200, y: 200, data });
+  }
+  await page.waitForFunction(() => /^(Added|Not added)/.test(document.getElementById('status').textContent));
+  await client.detach();
   return page.evaluate(() => document.getElementById('status').textContent);
 }
 
@@ -414,6 +473,26 @@ test('the page cannot be broken by the files given to it', async () => {
   for (const name of ['', 'a/b', 'A,B.CSV', 'a.b.c', 'C:X', '\u20ac.CSV']) assert.ok(status.includes(`"${name}" (`), `${name}: ${status}`);
   assert.ok(status.includes('"BIG.CSV" (17 MB: more than the 16 MB a file may have here)'), status);
   assert.deepEqual(await storedNames(page), ['OK.CSV', 'ONE.CSV', 'TWO.CSV']);
+
+  // Files gone or changed after they were given, and a folder: refused in the page's own words.
+  const [gone, changed] = ['NotFoundError', 'NotReadableError'].map((e) => [e, { unreadable: e }]);
+  const unread = await dropFiles(page, [gone, changed, ['__proto__', saddleText]]);
+  assert.equal(unread, 'Added "__proto__": type the name at the prompt. Not added: "NotFoundError" (it could not be ' +
+               'read: it is no longer where it was given); "NotReadableError" (it could not be read: it changed ' +
+               'after it was given; give it again).');
+  fs.mkdirSync(path.join(dir, 'FOLDER'));
+  fs.writeFileSync(path.join(dir, 'FOLDER', 'IN.CSV'), saddleText, 'latin1');
+  assert.equal(await dropPaths(page, [path.join(dir, 'FOLDER')]),
+               'Not added: "FOLDER" (it is a folder: give the files in it instead).');
+  assert.deepEqual(await storedNames(page), ['OK.CSV', 'ONE.CSV', 'TWO.CSV', '__proto__']);
+
+  // A second tab of the page adds its own file and forgets nothing of this one's.
+  const other = await openPage();
+  await dropFiles(other, [['OTHER.CSV', saddleText]]);
+  assert.deepEqual(await storedNames(page), ['OK.CSV', 'ONE.CSV', 'OTHER.CSV', 'TWO.CSV', '__proto__']);
+  await dropFiles(page, [['MORE.CSV', saddleText]]);
+  assert.deepEqual(await storedNames(page), ['MORE.CSV', 'OK.CSV', 'ONE.CSV', 'OTHER.CSV', 'TWO.CSV', '__proto__']);
+  await other.close();
 
   // A file in place of a sample, forgotten: the sample is back in the same run.
   await dropFiles(page, [['TEST.CSV', saddleText]]);

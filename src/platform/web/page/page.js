@@ -169,12 +169,21 @@ const gridlevsPage = (() => {
     canvas.focus();
   }
 
-  // Takes the list at once: the caller may empty it when its event ends.
-  async function addFiles(fileList) {
+  // Takes the list at once: the caller may empty it when its event ends. `items` (a drop's) tell
+  // the folders among the files.
+  async function addFiles(fileList, items = []) {
     const files = [...fileList];
     if (files.length === 0) return;
+    const entries = [...items].filter((item) => item.kind === 'file');
+    const folders = new Set();
+    if (entries.length === files.length) {
+      entries.forEach((item, i) => {
+        const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+        if (entry && entry.isDirectory) folders.add(files[i]);
+      });
+    }
     status.textContent = 'Adding…';
-    status.textContent = await gridlevsFiles.add(files);
+    status.textContent = await gridlevsFiles.add(files, folders);
     listFiles();
     canvas.focus();
   }
@@ -346,7 +355,9 @@ const gridlevsPage = (() => {
     zone.addEventListener('drop', (event) => {
       event.preventDefault();
       document.getElementById('drop-zone').classList.remove('dropping');
-      if (event.dataTransfer && event.dataTransfer.files.length > 0) addFiles(event.dataTransfer.files);
+      if (event.dataTransfer && event.dataTransfer.files.length > 0) {
+        addFiles(event.dataTransfer.files, event.dataTransfer.items || []);
+      }
     });
     screen.fit();
     canvas.focus();

@@ -55,16 +55,45 @@ const gridlevsFiles = (() => {
     return btoa(binary);
   }
 
-  // Whether the browser kept the files for the next visit.
-  function store() {
+  // The files the storage holds, name -> base64 (what another tab of the page stored included),
+  // or an empty list where it holds nothing readable.
+  function storedEntries() {
     try {
-      if (userFiles.size === 0) {
-        localStorage.removeItem(storageKey);
-        return true;
+      const entries = JSON.parse(localStorage.getItem(storageKey));
+      if (entries !== null && typeof entries === 'object' && !Array.isArray(entries)) {
+        return new Map(Object.entries(entries));
       }
-      const entries = {};
-      for (const [name, bytes] of userFiles) entries[name] = encode(bytes);
-      localStorage.setItem(storageKey, JSON.stringify(entries));
+    } catch (error) {
+      // nothing readable: below
+    }
+    return new Map();
+  }
+
+  // Whether the browser kept the change for the next visit: the files named in `changed` as
+  // this page has them now (gone where it has them no more), every other stored file as it was,
+  // whichever tab of the page stored it.
+  function store(changed) {
+    try {
+      const entries = storedEntries();
+      for (const name of changed) {
+        for (const other of [...entries.keys()]) if (sameFile(other, name)) entries.delete(other);
+        if (userFiles.has(name)) entries.set(name, encode(userFiles.get(name)));
+      }
+      if (entries.size === 0) {
+        localStorage.removeItem(storageKey);
+      } else {
+        localStorage.setItem(storageKey, JSON.stringify(Object.fromEntries(entries)));
+      }
+      return true;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  // Whether the storage holds none of the user's files now, from any tab of the page.
+  function forgetStored() {
+    try {
+      localStorage.removeItem(storageKey);
       return true;
     } catch (error) {
       return false;
@@ -83,6 +112,7 @@ const gridlevsFiles = (() => {
   // The stored files that pass the checks; what was dropped, in words.
   function checkStored(module) {
     const dropped = [];
+    const droppedNames = [];
     if (stored === null) return dropped;
     let entries = null;
     try {
@@ -93,7 +123,7 @@ const gridlevsFiles = (() => {
     stored = null;
     if (entries === null || typeof entries !== 'object' || Array.isArray(entries)) {
       dropped.push('what the browser\'s storage held (not a list of files)');
-      store();
+      forgetStored();
       return dropped;
     }
     for (const [name, base64] of Object.entries(entries)) {
@@ -111,19 +141,19 @@ const gridlevsFiles = (() => {
         userFiles.set(name, bytes);
       } else {
         dropped.push(`${shown(name)} (${why})`);
+        droppedNames.push(name);
       }
     }
-    if (dropped.length > 0) store();
+    if (droppedNames.length > 0) store(droppedNames);
     return dropped;
   }
 
-  // Puts the file into the running program's folder, in place of any of the same name.
+  // Puts the file into the running program's folder, in place of any of the same name: as a new
+  // file, so that a run reading the one it replaces reads that to its end.
   function write(name, bytes) {
     if (program === null) return;
     for (const other of program.FS.readdir(folder)) {
-      if (other !== name && sameFile(other, name) && other !== '.' && other !== '..') {
-        program.FS.unlink(`${folder}/${other}`);
-      }
+      if (sameFile(other, name) && other !== '.' && other !== '..') program.FS.unlink(`${folder}/${other}`);
     }
     program.FS.writeFile(`${folder}/${name}`, bytes);
   }
@@ -145,8 +175,8 @@ const gridlevsFiles = (() => {
         write(name, bytes);
       } catch (error) {
         userFiles.delete(name);
-        dropped.push(`${shown(name)} (${error})`);
-        store();
+        dropped.push(`${shown(name)} (it could not be put into the program's folder)`);
+        store([name]);
       }
     }
     module.FS.chdir(folder);
@@ -175,23 +205,34 @@ const gridlevsFiles = (() => {
     return null;
   }
 
-  // Adds the files chosen or dropped (a list taken before the caller's event ends); says what
-  // was added and what was not, and why.
-  async function add(files) {
+  // Why a file given could not be read, in the page's words (the browser's name for the error
+  // says which).
+  function readRefusal(error) {
+    const name = error !== null && typeof error === 'object' ? error.name : '';
+    if (name === 'NotFoundError') return 'it could not be read: it is no longer where it was given';
+    if (name === 'NotReadableError') return 'it could not be read: it changed after it was given; give it again';
+    return 'it could not be read';
+  }
+
+  // Adds the files chosen or dropped (a list taken before the caller's event ends, and those of
+  // them that are folders); says what was added and what was not, and why.
+  async function add(files, folders = new Set()) {
     const added = [];
     const refused = [];
     await checkerArrived;
     for (const file of files) {
-      let why = nameRefusal(checker, file.name);
+      let why = folders.has(file) ? 'it is a folder: give the files in it instead' : nameRefusal(checker, file.name);
       if (why === null && file.size > maxSize) {
         why = `${sizeText(file.size)}: more than the ${sizeText(maxSize)} a file may have here`;
       }
       if (why === null) {
+        let bytes = null;
         try {
-          why = put(file.name, new Uint8Array(await file.arrayBuffer()));
+          bytes = new Uint8Array(await file.arrayBuffer());
         } catch (error) {
-          why = `it could not be read: ${error.message || error}`;
+          why = readRefusal(error);
         }
+        if (bytes !== null) why = put(file.name, bytes);
       }
       if (why === null) {
         added.push(file.name);
@@ -199,7 +240,7 @@ const gridlevsFiles = (() => {
         refused.push(`${shown(file.name)} (${why})`);
       }
     }
-    const kept = added.length === 0 || store();
+    const kept = added.length === 0 || store(added);
     const words = [];
     if (added.length > 0) words.push(`Added ${added.map(shown).join(', ')}: type the name at the prompt.`);
     if (refused.length > 0) words.push(`Not added: ${refused.join('; ')}.`);
@@ -213,16 +254,16 @@ const gridlevsFiles = (() => {
     if (program !== null) {
       for (const name of userFiles.keys()) {
         try {
-          if (!samples.has(name)) program.FS.unlink(`${folder}/${name}`);
+          program.FS.unlink(`${folder}/${name}`);
         } catch (error) {
           // never written: nothing to remove
         }
       }
-      for (const [name, bytes] of samples) program.FS.writeFile(`${folder}/${name}`, bytes);
+      for (const [name, bytes] of samples) write(name, bytes);
     }
     userFiles.clear();
     stored = null;
-    return store();
+    return forgetStored();
   }
 
   return { attach, detach, names, put, add, forget, load, maxSize };
