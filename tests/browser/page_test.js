@@ -680,7 +680,21 @@ test('cross-origin isolated, the page traces on threads and draws the native pic
   skip: !threaded && 'the page was built without its program on threads',
 }, async () => {
   const dir = workDir();
-  const page = await openPage(`${isolatedUrl}index.html`);
+  // The workers the page has started and not yet ended: each run's threads end with the run.
+  const page = await openPage(`${isolatedUrl}index.html`, () => {
+    const Started = window.Worker;
+    window.liveWorkers = 0;
+    window.Worker = function Worker(...args) {
+      const worker = new Started(...args);
+      window.liveWorkers += 1;
+      const terminate = worker.terminate.bind(worker);
+      worker.terminate = () => {
+        window.liveWorkers -= 1;
+        terminate();
+      };
+      return worker;
+    };
+  });
   const threads = await page.evaluate(() => gridlevsPage.state.threads);
   assert.equal(threads, Math.max(1, Math.min(os.availableParallelism ? os.availableParallelism() : os.cpus().length, 8)));
   for (const name of ['FIELD128.CSV', 'TEST.CSV']) {
@@ -697,6 +711,20 @@ test('cross-origin isolated, the page traces on threads and draws the native pic
     await page.keyboard.press('Enter');
     await ended(page);
   }
+  for (let run = 0; run < 3; ++run) {
+    await page.click('#again');
+    await waitForKeyWait(page);
+    await page.keyboard.press('Escape');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await waitForKeyWait(page);
+    await page.keyboard.press('x');
+    await ended(page);
+  }
+  await page.waitForFunction(() => gridlevsPage.state.warmUp !== null);
+  await page.waitForFunction((most) => window.liveWorkers <= most, { timeout: 5000 }, threads).catch(() => {});
+  assert.ok(await page.evaluate(() => window.liveWorkers) <= threads, `${await page.evaluate(() => window.liveWorkers)} workers after 5 runs`);
   assert.deepEqual(page.errors, []);
   await page.close();
   fs.rmSync(dir, { recursive: true });

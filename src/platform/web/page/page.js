@@ -117,6 +117,10 @@ const gridlevsPage = (() => {
     state.phase = 'ended';
     state.waiting = false;
     wakeProgram = null;
+    // The run's threads end with it (the runtime is kept for the names' checks), once the
+    // program has returned: each run starts its own.
+    const threads = program.PThread;
+    if (threads) setTimeout(() => threads.terminateAllThreads(), 0);
     program = null;
     gridlevsFiles.detach();
     showFinalScreen();
