@@ -87,7 +87,11 @@ let isolatedUrl = null;  // the page cross-origin isolated: the program on threa
 let browser = null;
 
 async function serve(...options) {
-  const server = spawn('python3', [path.join(__dirname, 'page_server.py'), pageDir, ...options], {
+  return serveFolder(pageDir, ...options);
+}
+
+async function serveFolder(dir, ...options) {
+  const server = spawn('python3', [path.join(__dirname, 'page_server.py'), dir, ...options], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   servers.push(server);
@@ -232,6 +236,36 @@ test('TEST.CSV, M and E: the screen at each prompt and the final picture are the
   assert.deepEqual(page.errors, []);
   await page.close();
   fs.rmSync(dir, { recursive: true });
+});
+
+test('served as bytes of no known type the program starts; missing or damaged, the page says so', async () => {
+  for (const options of [['--untyped'], ...(threaded ? [['--untyped', '--isolated']] : [])]) {
+    const page = await openPage(`${await serveFolder(pageDir, ...options)}index.html`);
+    await answer(page, 'TEST.CSV');
+    assert.equal(await page.evaluate(() => gridlevsPage.state.mode), 'plot', options.join(' '));
+    assert.deepEqual(page.errors, [], options.join(' '));
+    await page.close();
+  }
+  const broken = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlevs-page-'));
+  for (const name of fs.readdirSync(pageDir)) fs.copyFileSync(path.join(pageDir, name), path.join(broken, name));
+  const wasm = threaded ? 'gridlevs-mt.wasm' : 'gridlevs.wasm';
+  for (const [what, options, change, status] of [
+    ['missing', [], () => fs.rmSync(path.join(broken, 'gridlevs.wasm')), 'gridlevs.wasm is missing: serve the page or rebuild it.'],
+    ['damaged', threaded ? ['--isolated'] : [], () => fs.writeFileSync(path.join(broken, wasm), '<!doctype html>'),
+     `${wasm} is not the program's WebAssembly: rebuild the page.`],
+  ]) {
+    change();
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${await serveFolder(broken, ...options)}index.html`);
+    await page.waitForFunction(() => gridlevsPage.state.phase === 'failed');
+    assert.equal(await page.$eval('#status', (e) => e.textContent), `The program could not be started here: ${status}`, what);
+    assert.equal(await dropFiles(page, [['A.CSV', '1']]), 'Not added: the program that checks the names could not be started here.');
+    assert.deepEqual(errors, [], what);
+    await page.close();
+  }
+  fs.rmSync(broken, { recursive: true });
 });
 
 // --- the native program in a terminal, for the text cells ---

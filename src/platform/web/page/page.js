@@ -224,21 +224,47 @@ const gridlevsPage = (() => {
     hint.hidden = text === '';
   }
 
+  // Why the program could not be started, in the page's words.
+  class StartFailure extends Error {}
+
   // The program's WebAssembly, compiled once for all runs as its bytes arrive (from the script
   // that carries them where the page is a file), and cached by the browser with the file.
   let compiled = null;
   function compiledProgram() {
     if (compiled === null) {
       if (window.gridlevsWasmBinary) {
-        compiled = WebAssembly.compile(window.gridlevsWasmBinary);
+        compiled = WebAssembly.compile(window.gridlevsWasmBinary).catch(() => {
+          throw new StartFailure('gridlevs-wasm.js is damaged: rebuild the page.');
+        });
       } else {
-        const response = fetch(programFile.wasm, { credentials: 'same-origin' });
-        // A server that does not say application/wasm gets the bytes compiled whole.
-        compiled = WebAssembly.compileStreaming(response)
-          .catch(() => response.then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+        const response = fetch(programFile.wasm, { credentials: 'same-origin' }).then((r) => {
+          if (!r.ok) throw new StartFailure(`${programFile.wasm} is missing: serve the page or rebuild it.`);
+          return r;
+        }, () => {
+          throw new StartFailure(`${programFile.wasm} could not be fetched: serve the page or rebuild it.`);
+        });
+        // A server that does not say application/wasm gets the bytes compiled whole (from a copy
+        // of the answer: the streaming compiler takes the body it was given).
+        compiled = WebAssembly.compileStreaming(response.then((r) => r.clone()))
+          .catch(() => response.then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
+          .catch((error) => {
+            if (error instanceof StartFailure) throw error;
+            throw new StartFailure(`${programFile.wasm} is not the program's WebAssembly: rebuild the page.`);
+          });
       }
+      // Awaited when a run starts (and by the warm-up): a failure is told there.
+      compiled.catch(() => {});
     }
     return compiled;
+  }
+
+  // The run cannot start: said in the page's words, and the files given meanwhile refused.
+  function startFailed(error) {
+    state.phase = 'failed';
+    const why = error instanceof StartFailure ? error.message : 'the browser could not run its WebAssembly.';
+    status.textContent = `The program could not be started here: ${why}`;
+    gridlevsFiles.detach();
+    gridlevsFiles.noChecker();
   }
 
   // While the user reads the first prompt, a run of the program in a worker draws a map out of
@@ -295,10 +321,7 @@ const gridlevsPage = (() => {
     config.instantiateWasm = (imports, receive) => {
       compiledProgram()
         .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-        .catch((error) => {
-          state.phase = 'failed';
-          status.textContent = `The program could not be started here: ${error}`;
-        });
+        .catch(startFailed);
       return {};
     };
     // The module is the config object itself; the program starts right after this and draws
@@ -315,11 +338,8 @@ const gridlevsPage = (() => {
     try {
       await createModule(config);
     } catch (error) {
-      gridlevsFiles.detach();
       program = null;
-      state.phase = 'failed';
-      status.textContent = `The program could not be started here: ${error}`;
-      throw error;
+      startFailed(error);
     }
   }
 

@@ -188,6 +188,11 @@ const gridlevsFiles = (() => {
     program = null;
   }
 
+  // No program could be started, none checks the names: files given are refused.
+  function noChecker() {
+    checkerReady();
+  }
+
   // The names a run finds in its folder.
   function names() {
     const all = [...userFiles.keys()];
@@ -220,6 +225,7 @@ const gridlevsFiles = (() => {
     const added = [];
     const refused = [];
     await checkerArrived;
+    if (checker === null) return 'Not added: the program that checks the names could not be started here.';
     for (const file of files) {
       let why = folders.has(file) ? 'it is a folder: give the files in it instead' : nameRefusal(checker, file.name);
       if (why === null && file.size > maxSize) {
@@ -266,5 +272,5 @@ const gridlevsFiles = (() => {
     return forgetStored();
   }
 
-  return { attach, detach, names, put, add, forget, load, maxSize };
+  return { attach, detach, noChecker, names, put, add, forget, load, maxSize };
 })();
