@@ -692,6 +692,10 @@ test('while a long drawing goes on the page still takes keys: two breaks end it,
           setTimeout(look, 0);
           return;
         }
+        // A file refused meanwhile: its reason stays on the status line after the drawing.
+        const transfer = new DataTransfer();
+        transfer.items.add(new File(['1'], 'A,B.CSV'));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
         document.getElementById('break').click();
         document.getElementById('break').click();
         resolve();
@@ -699,6 +703,7 @@ test('while a long drawing goes on the page still takes keys: two breaks end it,
       look();
     }));
     await waitForKeyWait(page);  // the key wait after the break report
+    assert.match(await page.$eval('#status', (e) => e.textContent), /^Not added: "A,B.CSV" \(/, url);
     // The drawing stopped partway: fewer of its levels are on the screen.
     const below = (rgb) => rgb.subarray(640 * 96 * 3);
     assert.ok(pictureDifference(below(await pageRgb(page)), below(complete)) !== null,

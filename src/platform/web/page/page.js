@@ -68,8 +68,9 @@ const gridlevsPage = (() => {
   const yieldQueue = [];
   yieldChannel.port1.onmessage = () => yieldQueue.shift()();
 
+  const drawingText = 'Drawing: press Break twice to end it.';
   function busy(drawing) {
-    if (drawing && state.busy !== 'drawing') status.textContent = 'Drawing: press Break twice to end it.';
+    if (drawing && state.busy !== 'drawing') status.textContent = drawingText;
     state.busy = drawing ? 'drawing' : 'reading';
     state.busyYields += 1;
     return new Promise((resolve) => {
@@ -78,8 +79,11 @@ const gridlevsPage = (() => {
     });
   }
 
+  // What the page said meanwhile (of the files given) stays.
   function notBusy() {
-    if (state.busy === 'drawing') status.textContent = 'Running: type at the prompt.';
+    if (state.busy === 'drawing' && status.textContent === drawingText) {
+      status.textContent = 'Running: type at the prompt.';
+    }
     state.busy = null;
   }
 
