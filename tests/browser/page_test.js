@@ -551,6 +551,14 @@ test('the page cannot be broken by the files given to it', async () => {
   await waitForKeyWait(page);
   assert.equal(await fileList(page), 'FIELD128.CSV  SADDLE.CSV  TEST.CSV');
   assert.equal(await page.evaluate(() => localStorage.getItem('gridlevs.files')), null);
+
+  // Hundreds at once: every name said (the status line scrolls), and the screen stays in sight,
+  // at most a few lines lower.
+  const screenTop = () => page.$eval('#screen', (e) => e.getBoundingClientRect().top);
+  const top = await screenTop();
+  const many = await dropFiles(page, Array.from({ length: 300 }, (_, i) => [`F${i}.CSV`, saddleText]));
+  assert.ok(many.includes('"F0.CSV", "F1.CSV"') && many.includes('"F299.CSV": type the name'), many);
+  assert.ok(await screenTop() < top + 70, `the screen moved from ${top} to ${await screenTop()}`);
   assert.deepEqual(page.errors, []);
   await page.evaluate(() => localStorage.clear());
   await page.close();
