@@ -1,7 +1,9 @@
-// The converter's text formats: which one a source is, ESRI ASCII grids and Surfer ASCII grids.
+// The converter's text formats: which one a source is, ESRI, GRASS and Surfer ASCII grids.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "grid/text_fields.h"
 #include "grid/text_grid_readers.h"
@@ -48,6 +50,13 @@ void refuseMoreValues(TextScanner& scanner, const std::string& format, std::uint
                           ": more values than the " + std::to_string(count) + " that " + counts +
                           " give"};
   }
+}
+
+// The header key of a GRASS grid's first word ("north:" or "north:4300"): the word up to its
+// colon, lowered; empty when the word has no colon.
+std::string grassKey(std::string_view word) {
+  const std::size_t colon = word.find(':');
+  return colon == std::string_view::npos ? std::string() : lowered(word.substr(0, colon));
 }
 
 }  // namespace
@@ -114,6 +123,80 @@ SourceGrid readEsriGrid(ByteSource& source, const ProgressReport& progress) {
   return finishReduction(averager, format);
 }
 
+SourceGrid readGrassGrid(ByteSource& source, const ProgressReport& progress) {
+  const std::string format = "GRASS ASCII grid";
+  TextScanner scanner(source, progress, 0, source.size());
+  std::optional<double> rowsGiven, colsGiven, nullValue, multiplier;
+  std::vector<std::string> seen;
+  TextField word;
+  bool pending = false;  // `word` is the first value
+  while (scanner.readWord(word)) {
+    if (startsLikeNumber(word.view()) || word.view() == "*") {
+      pending = true;
+      break;
+    }
+    const std::size_t line = scanner.line();
+    const std::string key = grassKey(word.view());
+    const std::string where = format + ": line " + std::to_string(line) + ": ";
+    if (key.empty() || std::find(seen.begin(), seen.end(), key) != seen.end()) {
+      throw ConversionError{
+          where + "'" + std::string(word.view()) +
+          (key.empty() ? "' is not a header key with ':'" : "' gives " + key + " a second time")};
+    }
+    seen.push_back(key);
+    // The value: after the colon, or the next field on the line.
+    std::string value(word.view().substr(word.view().find(':') + 1));
+    TextField field;
+    FieldEnd ended{};
+    if (value.empty() && scanner.readField(' ', field, ended)) value = field.view();
+    scanner.skipLine();
+    if (key == "type") {
+      const std::string type = lowered(value);
+      if (type != "int" && type != "float" && type != "double") {
+        throw ConversionError{where + "the type '" + value + "' is not int, float or double"};
+      }
+      continue;
+    }
+    if (key == "null" && value == "*") continue;
+    const FieldReading number = readNumberField(value);
+    const bool known = key == "north" || key == "south" || key == "east" || key == "west" ||
+                       key == "rows" || key == "cols" || key == "null" || key == "multiplier";
+    if (!known) {
+      throw ConversionError{where + "'" + key +
+                            ":' is none of north, south, east, west, rows, cols, null, type, "
+                            "multiplier"};
+    }
+    if (number.kind != FieldKind::kNumber || std::isinf(number.value)) {
+      throw ConversionError{where + key + " has no number"};
+    }
+    if (key == "rows") rowsGiven = number.value;
+    if (key == "cols") colsGiven = number.value;
+    if (key == "null") nullValue = number.value;
+    if (key == "multiplier") multiplier = number.value;
+  }
+  if (!rowsGiven || !colsGiven) throw ConversionError{format + ": rows or cols is missing"};
+  const std::size_t rows = countOf("rows", *rowsGiven);
+  const std::size_t cols = countOf("cols", *colsGiven);
+  BlockAverager averager(rows, cols, reducedSize(rows, cols));
+  const std::uint64_t count = static_cast<std::uint64_t>(rows) * cols;
+  // The rows run from the north down, as the grid's.
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (!pending && !scanner.readWord(word)) {
+      throw ConversionError{format + ": " + std::to_string(count) + " values expected, " +
+                            std::to_string(i) + " found"};
+    }
+    pending = false;
+    if (word.view() == "*") {
+      averager.addNext(kMissingValue);
+      continue;
+    }
+    const double v = valueOf(word, format, i / cols, i % cols);
+    averager.addNext(nullValue && v == *nullValue ? kMissingValue : v * multiplier.value_or(1));
+  }
+  refuseMoreValues(scanner, format, count, "rows x cols");
+  return finishReduction(averager, format);
+}
+
 SourceGrid readSurferGrid(ByteSource& source, const ProgressReport& progress) {
   const std::string format = "Surfer ASCII grid";
   TextScanner scanner(source, progress, 0, source.size());
@@ -170,6 +253,9 @@ SourceGrid readTextGrid(ByteSource& source, const ProgressReport& progress) {
   source.restart();
   try {
     if (firstWord == "dsaa") return readSurferGrid(source, progress);
+    for (const char* key : {"north", "south", "east", "west", "rows", "cols"}) {
+      if (grassKey(firstWord) == key) return readGrassGrid(source, progress);
+    }
     for (const char* key :
          {"ncols", "nrows", "xllcorner", "yllcorner", "xllcenter", "yllcenter", "cellsize"}) {
       if (firstWord == key) return readEsriGrid(source, progress);

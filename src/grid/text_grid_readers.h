@@ -10,6 +10,8 @@
 namespace gridlevs {
 
 SourceGrid readEsriGrid(ByteSource& source, const ProgressReport& progress);
+// Rows north first after `key: value` header lines; `*` or the null value missing.
+SourceGrid readGrassGrid(ByteSource& source, const ProgressReport& progress);
 SourceGrid readSurferGrid(ByteSource& source, const ProgressReport& progress);
 // Delimited tables, and the program's own grid files. Read twice: once for the shape (rows,
 // header, row names), once for the values.

@@ -62,6 +62,18 @@ TEST(GridConversion, TextFormatsAreReadNorthRowFirst) {
        3,
        2,
        {5, kNaN, 3, 4, 1, 2}},
+      // GRASS grids run from the north row down; '*' and the null value are missing values.
+      {"GRASS, null value, '*', type",
+       "north: 3\nsouth: 0\neast: 2\nwest: 0\nrows: 3\ncols: 2\nnull: -9\ntype: float\n"
+       "1.5 -9\n* 4\n5 6\n",
+       3,
+       2,
+       {1.5, kNaN, kNaN, 4, 5, 6}},
+      {"GRASS, CR LF, no blank after the colon, multiplier",
+       "NORTH:2\r\nSOUTH:0\r\nEAST:2\r\nWEST:0\r\nROWS:1\r\nCOLS:2\r\nmultiplier: 0.5\r\n3 -4\r\n",
+       1,
+       2,
+       {1.5, -2}},
       {"comma, LF", "1,2,3\n4,5,6\n", 2, 3, {1, 2, 3, 4, 5, 6}},
       {"comma, CR, gaps",
        "1,,3\r4,NA,6\rNaN,-,+7\r",
@@ -97,6 +109,8 @@ TEST(GridConversion, TextFormatsAreReadNorthRowFirst) {
   }
 }
 
+constexpr const char* kGrass = "north: 2\nsouth: 0\neast: 2\nwest: 0\nrows: 2\ncols: 2\n";
+
 TEST(GridConversion, UnreadableTextSaysWhy) {
   const std::pair<std::string, std::string> cases[] = {
       {"1,2,3\n4,5\n", "line 2 has 2 values, line 1 has 3"},
@@ -115,6 +129,20 @@ TEST(GridConversion, UnreadableTextSaysWhy) {
       {"ncols 2\nnrows 1\ncellsize 1\n1 2\n3 4\n", "line 5: more values than the 2 that"},
       {"DSAA\n2 1\n0 1\n0 1\n1 4\n1 2 3\n", "line 6: more values than the 2 that nx x ny"},
       {"ncols 2\nnrows 1\ncellsize 1\n1,5 2\n", "row 1, column 1: '1,5' is not a number"},
+      // GRASS grids: each value read by the same rules, the count exact.
+      {std::string(kGrass) + "1 2\n3 x\n",
+       "GRASS ASCII grid: row 2, column 2: 'x' is not a number"},
+      {std::string(kGrass) + "1 2\ninf 4\n", "row 2, column 1: 'inf' is not a finite number"},
+      {std::string(kGrass) + "1,5 2\n3 4\n", "row 1, column 1: '1,5' is not a number"},
+      {std::string(kGrass) + "1 2\n3 1e999\n", "'1e999' is beyond the range of double"},
+      {std::string(kGrass) + "1 2\n3 5abc\n", "row 2, column 2: '5abc' is not a number"},
+      {std::string(kGrass) + "1 2\n3\n", "4 values expected, 3 found"},
+      {std::string(kGrass) + "1 2\n3 4 5\n", "line 8: more values than the 4 that rows x cols"},
+      {"north: 1\nrows: 2\n1 2\n", "rows or cols is missing"},
+      {"north: 1\nrows: 1\ncols: 1\nrows: 1\n1\n", "line 4: 'rows:' gives rows a second time"},
+      {"north: 1\nzone: 12\nrows: 1\ncols: 1\n1\n", "line 2: 'zone:' is none of north"},
+      {"north: 1\nrows: 1\ncols: 1\ntype: char\n1\n", "the type 'char' is not int"},
+      {"north: x\nrows: 1\ncols: 1\n1\n", "line 1: north has no number"},
   };
   for (const auto& [text, message] : cases) {
     try {
@@ -130,6 +158,7 @@ TEST(GridConversion, UnreadableTextSaysWhy) {
       {"ncols 2\nnrows 1\ncellsize 1\n1 inf\n", true},
       {"DSAA\n2 1\n0 1\n0 1\n1 4\n1 x\n", true},
       {"1,1,1,1,1,0\n+\n", true},
+      {std::string(kGrass) + "1 2\n3 x\n", true},
       {"1,2\n3,x\n", false},
   };
   for (const auto& [text, isKnown] : known) {
