@@ -57,6 +57,14 @@ bool looksLikeText(std::string_view start);
 SourceGrid readTextGrid(ByteSource& source, const ProgressReport& progress);
 SourceGrid readTextGrid(std::string_view text);
 
+// Whether the raster library's `format` (its long name) is a text format whose values
+// checkRasterText checks: ZMap Plus grids, ISG geoid grids, GXF grids.
+bool checksRasterText(const std::string& format);
+// Every word after such a source's header a finite number by the converter's rules (a ZMap
+// value without a point refused where the header gives implied decimals), exactly `count` of
+// them; throws ConversionError naming the line and field.
+void checkRasterText(ByteSource& source, const std::string& format, std::uint64_t count);
+
 // The size a rows x cols grid is reduced to: the largest within `limit` values that keeps its
 // proportions (rows and cols themselves when they fit), never fewer than 2 rows or 2 columns
 // where the source has them.

@@ -110,11 +110,21 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
   } catch (const HostError& textError) {
     if (!host.readRaster || !source.regular) throw;
     // Some text formats only the raster library knows; its refusal tells less than ours.
+    SourceGrid raster;
     try {
-      return host.readRaster(path, progress);
+      raster = host.readRaster(path, progress);
     } catch (const HostError&) {
       throw textError;
     }
+    // It reads some without a check, taking a word it cannot read for 0: an XYZ table is one
+    // the table's reading refused; the others are checked by the converter's rules.
+    if (raster.format == "ASCII Gridded XYZ") throw textError;
+    if (checksRasterText(raster.format)) {
+      source.bytes->restart();
+      checkRasterText(*source.bytes, raster.format,
+                      static_cast<std::uint64_t>(raster.readRows) * raster.readCols);
+    }
+    return raster;
   }
   // Three columns may be points of a grid (x, y, z), which the raster library lays out.
   if (table.readCols == 3 && host.readRaster && source.regular) {
