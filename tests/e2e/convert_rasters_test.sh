@@ -105,6 +105,22 @@ fi
 printf 'ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 x\n3 inf\n' >bad.asc
 expect_line "bad ESRI value" 1 "gridlevs: bad.asc: ESRI ASCII grid: row 1, column 2: 'x' is not a number" \
   "$GRIDLEVS" --convert=bad.asc B.CSV
+# GRASS grids are read by the converter itself (GDAL took 'x' for 0 and ignored the multiplier):
+# a valid one gives the grid file of the same ESRI grid; text formats only GDAL reads have their
+# values checked (GDAL took '1,5' for 1.5 in XYZ, 'x' for 0 in ZMap).
+printf 'north: 230\nsouth: 200\neast: 140\nwest: 100\nrows: 3\ncols: 4\nnull: -9999\n1 2 3 4\n5 -9999 7 8\n9 10 11 12.5\n' >small.grass
+"$GRIDLEVS" --convert=small.grass GRASS.CSV 2>/dev/null || fail "small.grass"
+cmp -s GRASS.CSV TEXT.CSV || fail "a GRASS grid differs from its ESRI grid"
+printf 'north: 1\nsouth: 0\neast: 2\nwest: 0\nrows: 1\ncols: 2\n1 x\n' >bad.grass
+expect_line "bad GRASS value" 1 "gridlevs: bad.grass: GRASS ASCII grid: row 1, column 2: 'x' is not a number" \
+  "$GRIDLEVS" --convert=bad.grass B.CSV
+printf '0 1 1\n1 1 2\n0 0 3\n1 0 1,5\n' >comma.xyz
+expect_line "XYZ decimal comma" 1 "gridlevs: comma.xyz: line 4, field 3: '1,5' is not a number" \
+  "$GRIDLEVS" --convert=comma.xyz B.CSV
+gdal_translate -q -of ZMap small.asc small.zmap || exit 1
+sed 's/ 7\.0000000/         x/' small.zmap >bad.zmap
+expect_line "bad ZMap value" 1 "gridlevs: bad.zmap: ZMap Plus Grid: line 11, field 2: 'x' is not a number" \
+  "$GRIDLEVS" --convert=bad.zmap B.CSV
 gdal_create -q -of GTiff -ot CFloat32 -outsize 3 2 -burn 1 complex.tif || exit 1
 expect_line "complex" 1 "gridlevs: complex.tif: its band holds complex numbers (CFloat32), which have no one value to draw" \
   "$GRIDLEVS" --convert=complex.tif C.CSV

@@ -175,6 +175,50 @@ TEST(GridConversion, UnreadableTextSaysWhy) {
   EXPECT_FALSE(looksLikeText(std::string("II*\0", 4)));
 }
 
+// Text formats only the raster library reads, which takes a word it cannot read for 0 (or for
+// the number it starts with): their values checked by the converter's rules, their count exact.
+TEST(GridConversion, RasterLibraryTextIsCheckedValueByValue) {
+  const std::string zmap =
+      "! a comment\n@GRID FILE, GRID, 4\n   20,  -9999,   ,  2,  1\n  2,  2,  0,  1,  0,  1\n"
+      "0.0, 0.0, 0.0\n@\n";
+  const std::string isg = "begin_of_head ===\nnrows = 2\nncols = 2\nend_of_head ===\n";
+  const std::string gxf = "#POINTS\n2\n#ROWS\n2\n#GRID\n";
+  const char* zmapName = "ZMap Plus Grid";
+  const char* isgName = "International Service for the Geoid";
+  const char* gxfName = "GeoSoft Grid Exchange Format";
+  struct Case {
+    const char* format;
+    std::string text;
+    const char* message;  // empty: the values pass
+  };
+  const Case cases[] = {
+      {zmapName, zmap + "   1.00   3.00\n   2.00   -9999.00\n", ""},
+      {zmapName, zmap + "   1.00   x\n   2.00   4.00\n", "line 7, field 2: 'x' is not a number"},
+      {zmapName, zmap + "   1.00   5\n   2.00   4.00\n", "'5' has no decimal point"},
+      {zmapName, zmap + "   1.00   1,5\n   2.00   4.00\n", "'1,5' is not a number"},
+      {isgName, isg + "1.0 2.0\n3.0 4.0\n", ""},
+      {isgName, isg + "1.0 2.0\n3.0 5abc\n", "line 6, field 2: '5abc' is not a number"},
+      {isgName, isg + "1.0 2.0\n3.0 inf\n", "'inf' is not a finite number"},
+      {isgName, isg + "1.0 2.0\n3.0 1e999\n", "beyond the range of double"},
+      {isgName, isg + "1.0 2.0\n3.0\n", "4 values expected, 3 found"},
+      {gxfName, gxf + "1 2\n3 4 5\n", "line 7, field 3: more values than the 4"},
+      {gxfName, gxf + "1 2\n3 nan\n", "'nan' is not a finite number"},
+      {gxfName, "#POINTS\n2\n1 2\n", "the end of the header is missing"},
+  };
+  for (const Case& c : cases) {
+    TextSource source(c.text);
+    try {
+      checkRasterText(source, c.format, 4);
+      EXPECT_STREQ(c.message, "") << c.text;
+    } catch (const ConversionError& error) {
+      EXPECT_NE(*c.message, '\0') << error.message();
+      EXPECT_NE(error.message().find(c.message), std::string::npos) << error.message();
+    }
+  }
+  EXPECT_TRUE(checksRasterText(zmapName));
+  EXPECT_FALSE(checksRasterText("GeoTIFF"));
+}
+
 TEST(GridConversion, LargeGridsKeepTheirProportionsWithinTheLimit) {
   struct Case {
     std::size_t rows, cols, reducedRows, reducedCols;
