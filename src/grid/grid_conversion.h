@@ -1,5 +1,5 @@
 // Grids from the formats users have, written as grid files this program reads as intended: the
-// text formats (ESRI ASCII grids, Surfer ASCII grids, delimited matrices) read here, rasters of
+// text formats (ESRI, GRASS and Surfer ASCII grids, delimited matrices) read here, rasters of
 // other formats handed in as values; a grid over the size limit reduced by block averages;
 // missing values made a value below the lowest level, so that the data's edge is outlined.
 #pragma once
@@ -36,8 +36,8 @@ struct ConversionError : HostError {
   using HostError::HostError;
 };
 
-// A source refused in a format known by its start (an ESRI or Surfer grid, this program's grid
-// file): no other reader is tried, since the raster library reads these formats too, taking a
+// A source refused in a format known by its start (an ESRI, GRASS or Surfer grid, this program's
+// grid file): no other reader is tried, since the raster library reads these formats too, taking a
 // value it cannot read for 0.
 struct KnownFormatError : ConversionError {
   using ConversionError::ConversionError;
@@ -49,7 +49,7 @@ inline constexpr std::size_t kMostGridValues = 16384;
 // Whether `text` looks like one of the text formats (not a binary raster).
 bool looksLikeText(std::string_view start);
 
-// Reads an ESRI ASCII grid, a Surfer ASCII grid (DSAA), a grid file of this program or a
+// Reads an ESRI, GRASS or Surfer (DSAA) ASCII grid, a grid file of this program or a
 // delimited matrix (commas, tabs, semicolons or blanks between values; CR LF, LF or CR line
 // ends; an optional header row, an optional column of row names) as a stream, reduced to the
 // size limit as it is read (readRows and readCols give the source's size). A delimited source
