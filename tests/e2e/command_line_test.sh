@@ -38,7 +38,9 @@ case "$out" in "gridlevs "[0-9]*"|0") ;; *) fail "--version: $out" ;; esac
 out=$("$bin" --help; echo "|$?")
 case "$out" in "Usage: gridlevs"*"|0") ;; *) fail "--help: $out" ;; esac
 
-for args in "--screen=vga" "--frobnicate" "TEST.CSV TEST.CSV" "--snapshot=" "--snapshot" "--dump=TEST.CSV --screen=none"; do
+for args in "--screen=vga" "--frobnicate" "TEST.CSV TEST.CSV" "--snapshot=" "--snapshot" "--dump=TEST.CSV --screen=none" \
+  "--s=x.png" "--convert=TEST.CSV x.CSV --levels=0" "--convert=TEST.CSV x.CSV --levels=10001" \
+  "--batch=d --format=gif TEST.CSV"; do
   # shellcheck disable=SC2086
   stdout=$("$bin" $args 2>"$work/err" </dev/null); status=$?
   expect_eq "usage error status for $args" 2 "$status"
