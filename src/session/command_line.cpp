@@ -283,7 +283,7 @@ std::string usageText() {
          "                       see it, into DIR/NAME.png, several at once; one line\n"
          "                       per file; exit status 1 if any failed\n"
          "  --format=png|svg     with --batch: DIR/NAME.png (default) or DIR/NAME.svg\n"
-         "  --convert=SOURCE     write the grid in SOURCE (ESRI ASCII, Surfer ASCII,\n"
+         "  --convert=SOURCE     write the grid in SOURCE (ESRI, GRASS or Surfer ASCII,\n"
          "                       CSV/TSV/blank-separated numbers, or a raster GDAL reads)\n"
          "                       as a grid file DEST.CSV (- for standard input or output)\n"
          "  --levels=N           with --convert: rescale the values so that about N\n"
