@@ -58,7 +58,8 @@ SourceGrid readTextGrid(ByteSource& source, const ProgressReport& progress);
 SourceGrid readTextGrid(std::string_view text);
 
 // Whether the raster library's `format` (its long name) is a text format whose values
-// checkRasterText checks: ZMap Plus grids, ISG geoid grids, GXF grids.
+// checkRasterText checks: ZMap Plus grids, ISG geoid grids, GXF grids, R objects in ASCII, USGS
+// ASCII DEMs.
 bool checksRasterText(const std::string& format);
 // Every word after such a source's header a finite number by the converter's rules (a ZMap
 // value without a point refused where the header gives implied decimals), exactly `count` of

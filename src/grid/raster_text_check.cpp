@@ -40,14 +40,167 @@ int zmapDecimals(const std::string& line) {
   return reading.kind == FieldKind::kNumber ? static_cast<int>(reading.value) : 0;
 }
 
+const char* const kRFormat = "R Object Data Store";
+const char* const kDemFormat = "USGS Optional ASCII DEM (and CDED)";
+
+// An R object file in ASCII as the raster library reads it: five lines of version, five of the
+// array's name, its type (a real or integer vector, with attributes or not), its length, then
+// a value a line. NA (R's missing value) it reads as 0, 'x' as 0, '5abc' as 5, '0x10' as 16.
+void checkRObject(ByteSource& source, std::uint64_t count) {
+  const ProgressReport quiet;
+  TextScanner scanner(source, quiet);
+  TextField line;
+  for (int skipped = 0; skipped < 10 && !scanner.atEnd(); ++skipped) scanner.readLine(line);
+  auto wholeLine = [&](const char* what) {
+    const std::size_t at = scanner.line();
+    scanner.readLine(line);
+    const FieldReading reading = readNumberField(line.view());
+    if (reading.kind != FieldKind::kNumber || reading.value < 0 ||
+        reading.value != std::floor(reading.value)) {
+      throw ConversionError{std::string(kRFormat) + ": line " + std::to_string(at) + ": '" +
+                            std::string(line.view()) + "' is not " + what};
+    }
+    return static_cast<std::uint64_t>(reading.value);
+  };
+  const std::uint64_t type = wholeLine("the type of an array");
+  if (type != 13 && type != 14 && type != 525 && type != 526) {
+    throw ConversionError{std::string(kRFormat) + ": not one array of numbers (its type is " +
+                          std::to_string(type) + ")"};
+  }
+  const std::uint64_t length = wholeLine("a length");
+  if (count == 0 || length == 0 || length % count != 0) {
+    throw ConversionError{std::string(kRFormat) + ": " + std::to_string(length) +
+                          " values, not bands of " + std::to_string(count)};
+  }
+  for (std::uint64_t taken = 0; taken < length; ++taken) {
+    const std::string place =
+        std::string(kRFormat) + ": line " + std::to_string(scanner.line()) + ", field 1";
+    if (scanner.atEnd()) {
+      throw ConversionError{std::string(kRFormat) + ": " + std::to_string(length) +
+                            " values expected, " + std::to_string(taken) + " found"};
+    }
+    scanner.readLine(line);
+    const FieldReading reading = readNumberField(line.view());
+    if (line.view() == "NA") {
+      throw ConversionError{
+          place + ": 'NA' (R's missing value) is read as 0: write NaN for a missing value"};
+    }
+    if (reading.kind != FieldKind::kNumber || line.overlong) {
+      throw ConversionError{
+          refusedValue(place, line.view(), line.overlong ? FieldKind::kText : reading.kind)};
+    }
+    if (std::isinf(reading.value)) {
+      throw ConversionError{place + ": '" + std::string(line.view()) + "' is not a finite number"};
+    }
+  }
+}
+
+// The records of a USGS DEM: 1024 characters each, a line end after one or none.
+class DemRecords {
+ public:
+  explicit DemRecords(ByteSource& source) : source_(source) {}
+  // The next record (a shorter last one), false at the end.
+  bool next(std::string& record) {
+    record.clear();
+    char c = 0;
+    while (record.size() < 1024 && take(c)) {
+      if (c != '\r' && c != '\n') record += c;
+    }
+    ++number_;
+    return !record.empty();
+  }
+  std::size_t number() const { return number_; }
+
+ private:
+  bool take(char& c) {
+    if (at_ == end_) {
+      end_ = source_.read(buffer_, sizeof buffer_);
+      at_ = 0;
+      if (end_ == 0) return false;
+    }
+    c = buffer_[at_++];
+    return true;
+  }
+  ByteSource& source_;
+  char buffer_[4096];
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+  std::size_t number_ = 0;
+};
+
+std::string_view nextWord(std::string_view record, std::size_t& at) {
+  at = std::min(record.find_first_not_of(' ', at), record.size());
+  const std::size_t start = at;
+  at = std::min(record.find(' ', at), record.size());
+  return record.substr(start, at - start);
+}
+
+// Each profile of a USGS DEM (a B record and the ones it runs on to) holds its length, four
+// more numbers and that many elevations, whole numbers of up to six characters; the rest of its
+// last record is blank. The raster library took '5abc', '1.5' or '5D1' at a profile's end for
+// the number they start with.
+void checkUsgsDem(ByteSource& source) {
+  DemRecords records(source);
+  std::string record;
+  if (!records.next(record) || record.size() < 864) {
+    throw ConversionError{std::string(kDemFormat) + ": the A record is short"};
+  }
+  std::size_t column = 0;
+  const FieldReading columns =
+      readNumberField(nextWord(std::string_view(record).substr(858, 6), column));
+  if (columns.kind != FieldKind::kNumber || columns.value < 1) {
+    throw ConversionError{std::string(kDemFormat) + ": the A record gives no number of profiles"};
+  }
+  const auto profiles = static_cast<std::size_t>(columns.value);
+  for (std::size_t profile = 1; profile <= profiles; ++profile) {
+    const std::string where = std::string(kDemFormat) + ": profile " + std::to_string(profile);
+    if (!records.next(record)) throw ConversionError{where + " is missing"};
+    std::size_t at = 0;
+    const std::string_view length = nextWord(std::string_view(record).substr(12, 6), at);
+    const FieldReading m = readNumberField(length);
+    if (m.kind != FieldKind::kNumber || m.value < 0 || m.value != std::floor(m.value)) {
+      throw ConversionError{where + ": '" + std::string(length) + "' is not a length"};
+    }
+    // Six characters each, from the 145th of the first record and from the start of the next.
+    at = 144;
+    const auto values = static_cast<std::uint64_t>(m.value);
+    for (std::uint64_t value = 1; value <= values; ++value) {
+      if (at + 6 > 1020 && record.size() == 1024 && records.next(record)) at = 0;
+      const std::string place = where + ", value " + std::to_string(value);
+      if (at + 6 > record.size()) throw ConversionError{place + " is missing"};
+      std::size_t in = 0;
+      const std::string_view field = std::string_view(record).substr(at, 6);
+      const std::string_view word = nextWord(field, in);
+      at += 6;
+      std::string_view digits = word;
+      if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+      if (digits.empty() || nextWord(field, in).size() != 0 ||
+          digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        const std::size_t first = std::min(field.find_first_not_of(' '), field.size());
+        const std::string shown(field.substr(first, field.find_last_not_of(' ') + 1 - first));
+        throw ConversionError{place + (shown.empty() ? std::string(": an empty field")
+                                                     : ": '" + shown + "' is not a whole number")};
+      }
+    }
+    at = std::min(at, record.size());
+    const std::string_view rest = nextWord(record, at);
+    if (!rest.empty()) {
+      throw ConversionError{where + ": '" + std::string(rest) + "' past its " +
+                            std::to_string(values) + " values"};
+    }
+  }
+}
+
 }  // namespace
 
 bool checksRasterText(const std::string& format) {
   return format == "ZMap Plus Grid" || format == "International Service for the Geoid" ||
-         format == "GeoSoft Grid Exchange Format";
+         format == "GeoSoft Grid Exchange Format" || format == kRFormat || format == kDemFormat;
 }
 
 void checkRasterText(ByteSource& source, const std::string& format, std::uint64_t count) {
+  if (format == kRFormat) return checkRObject(source, count);
+  if (format == kDemFormat) return checkUsgsDem(source);
   const ProgressReport quiet;
   TextScanner scanner(source, quiet);
   const bool zmap = format == "ZMap Plus Grid";

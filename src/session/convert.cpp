@@ -78,6 +78,15 @@ bool fromGdalPointGrid(const SourceGrid& table, const SourceGrid& raster) {
          static_cast<std::uint64_t>(raster.readRows) * raster.readCols <= table.readRows;
 }
 
+// The values of a text format the raster library reads without a check, checked by the
+// converter's rules.
+void checkedText(ByteSource& bytes, const SourceGrid& raster) {
+  if (!checksRasterText(raster.format)) return;
+  bytes.restart();
+  checkRasterText(bytes, raster.format,
+                  static_cast<std::uint64_t>(raster.readRows) * raster.readCols);
+}
+
 SourceGrid readSource(const std::string& path, const ConvertHost& host,
                       const ProgressReport& progress) {
   ConvertSource source;
@@ -99,8 +108,10 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
     if (!source.regular) {
       throw ConversionError{"not a text grid (a raster is read from a regular file: name it)"};
     }
-    source.bytes.reset();
-    return host.readRaster(path, progress);
+    SourceGrid raster = host.readRaster(path, progress);
+    // A USGS DEM of records without line ends is not taken for text, but is.
+    if (raster.format == "USGS Optional ASCII DEM (and CDED)") checkedText(*source.bytes, raster);
+    return raster;
   }
   SourceGrid table;
   try {
@@ -119,11 +130,7 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
     // It reads some without a check, taking a word it cannot read for 0: an XYZ table is one
     // the table's reading refused; the others are checked by the converter's rules.
     if (raster.format == "ASCII Gridded XYZ") throw textError;
-    if (checksRasterText(raster.format)) {
-      source.bytes->restart();
-      checkRasterText(*source.bytes, raster.format,
-                      static_cast<std::uint64_t>(raster.readRows) * raster.readCols);
-    }
+    checkedText(*source.bytes, raster);
     return raster;
   }
   // Three columns may be points of a grid (x, y, z), which the raster library lays out.
