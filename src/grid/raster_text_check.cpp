@@ -3,6 +3,9 @@
 // dropped): their values are checked here by the converter's own rules before its grid is used.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "grid/grid_conversion.h"
 #include "grid/text_fields.h"
@@ -135,6 +138,92 @@ std::string_view nextWord(std::string_view record, std::size_t& at) {
   return record.substr(start, at - start);
 }
 
+// A fixed-width field holding a whole number, blanks around it: the number, or none.
+std::optional<long long> wholeField(std::string_view field) {
+  std::size_t at = 0;
+  const std::string_view word = nextWord(field, at);
+  std::string_view digits = word;
+  if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > 12 || !nextWord(field, at).empty() ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(std::string(word));
+}
+
+std::string notWhole(const std::string& place, std::string_view field) {
+  const std::size_t first = std::min(field.find_first_not_of(' '), field.size());
+  const std::string shown(field.substr(first, field.find_last_not_of(' ') + 1 - first));
+  return place + (shown.empty() ? std::string(": an empty field")
+                                : ": '" + shown + "' is not a whole number");
+}
+
+const char* const kCtgFormat = "USGS LULC Composite Theme Grid";
+
+// A composite theme grid: five header records, then a record of 80 characters for each cell
+// (its zone, easting and northing, six codes of ten characters). The raster library took 'x'
+// or a blank for 0 (no data), '1,5' or '5abc' for their first digits, and left a cell no
+// record gives (or a last record cut short) as no data, and a cell given twice its last record.
+void checkCompositeGrid(ByteSource& source, std::uint64_t count) {
+  std::string header(400, ' ');
+  std::size_t got = 0;
+  while (got < header.size()) {
+    const std::size_t n = source.read(header.data() + got, header.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  const std::string_view head(header);
+  const std::optional<long long> cols = wholeField(head.substr(20, 10));
+  const std::optional<long long> cell = wholeField(head.substr(35, 5));
+  const std::optional<long long> east = wholeField(head.substr(280, 10));
+  const std::optional<long long> north = wholeField(head.substr(290, 10));
+  if (got < header.size() || !cols || !cell || !east || !north || *cols < 1 || *cell < 1) {
+    throw ConversionError{std::string(kCtgFormat) + ": its header is not read as it should be"};
+  }
+  std::vector<bool> seen(count, false);
+  std::uint64_t taken = 0;
+  std::string record(80, ' ');
+  for (std::size_t number = 6;; ++number) {
+    got = 0;
+    while (got < record.size()) {
+      const std::size_t n = source.read(record.data() + got, record.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    if (got == 0) break;
+    const std::string where = std::string(kCtgFormat) + ": record " + std::to_string(number);
+    if (got < record.size()) throw ConversionError{where + " is cut short"};
+    const std::string_view text(record);
+    std::optional<long long> place[3];
+    const std::size_t starts[] = {0, 3, 11, 20, 30, 40, 50, 60, 70};
+    const std::size_t widths[] = {3, 8, 8, 10, 10, 10, 10, 10, 10};
+    for (std::size_t field = 0; field < 9; ++field) {
+      const std::string_view value = text.substr(starts[field], widths[field]);
+      const std::optional<long long> whole = wholeField(value);
+      if (!whole) {
+        throw ConversionError{notWhole(where + ", field " + std::to_string(field + 1), value)};
+      }
+      if (field < 3) place[field] = whole;
+    }
+    const long long col = (*place[1] - *cell / 2 - *east) / *cell;
+    const long long row = (*north - *place[2] - *cell / 2) / *cell;
+    const auto index = static_cast<std::uint64_t>(row * *cols + col);
+    if (row < 0 || col < 0 || col >= *cols || index >= count) {
+      throw ConversionError{where + ": a cell outside the grid"};
+    }
+    if (seen[index]) {
+      throw ConversionError{where + ": row " + std::to_string(row + 1) + ", column " +
+                            std::to_string(col + 1) + " given a second time"};
+    }
+    seen[index] = true;
+    ++taken;
+  }
+  if (taken != count) {
+    throw ConversionError{std::string(kCtgFormat) + ": " + std::to_string(count) +
+                          " cells expected, " + std::to_string(taken) + " found"};
+  }
+}
+
 // Each profile of a USGS DEM (a B record and the ones it runs on to) holds its length, four
 // more numbers and that many elevations, whole numbers of up to six characters; the rest of its
 // last record is blank. The raster library took '5abc', '1.5' or '5D1' at a profile's end for
@@ -168,19 +257,9 @@ void checkUsgsDem(ByteSource& source) {
       if (at + 6 > 1020 && record.size() == 1024 && records.next(record)) at = 0;
       const std::string place = where + ", value " + std::to_string(value);
       if (at + 6 > record.size()) throw ConversionError{place + " is missing"};
-      std::size_t in = 0;
       const std::string_view field = std::string_view(record).substr(at, 6);
-      const std::string_view word = nextWord(field, in);
       at += 6;
-      std::string_view digits = word;
-      if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
-      if (digits.empty() || nextWord(field, in).size() != 0 ||
-          digits.find_first_not_of("0123456789") != std::string_view::npos) {
-        const std::size_t first = std::min(field.find_first_not_of(' '), field.size());
-        const std::string shown(field.substr(first, field.find_last_not_of(' ') + 1 - first));
-        throw ConversionError{place + (shown.empty() ? std::string(": an empty field")
-                                                     : ": '" + shown + "' is not a whole number")};
-      }
+      if (!wholeField(field)) throw ConversionError{notWhole(place, field)};
     }
     at = std::min(at, record.size());
     const std::string_view rest = nextWord(record, at);
@@ -195,12 +274,14 @@ void checkUsgsDem(ByteSource& source) {
 
 bool checksRasterText(const std::string& format) {
   return format == "ZMap Plus Grid" || format == "International Service for the Geoid" ||
-         format == "GeoSoft Grid Exchange Format" || format == kRFormat || format == kDemFormat;
+         format == "GeoSoft Grid Exchange Format" || format == kRFormat || format == kDemFormat ||
+         format == kCtgFormat;
 }
 
 void checkRasterText(ByteSource& source, const std::string& format, std::uint64_t count) {
   if (format == kRFormat) return checkRObject(source, count);
   if (format == kDemFormat) return checkUsgsDem(source);
+  if (format == kCtgFormat) return checkCompositeGrid(source, count);
   const ProgressReport quiet;
   TextScanner scanner(source, quiet);
   const bool zmap = format == "ZMap Plus Grid";

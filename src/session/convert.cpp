@@ -109,8 +109,11 @@ SourceGrid readSource(const std::string& path, const ConvertHost& host,
       throw ConversionError{"not a text grid (a raster is read from a regular file: name it)"};
     }
     SourceGrid raster = host.readRaster(path, progress);
-    // A USGS DEM of records without line ends is not taken for text, but is.
-    if (raster.format == "USGS Optional ASCII DEM (and CDED)") checkedText(*source.bytes, raster);
+    // A USGS DEM or a composite theme grid of records without line ends is text all the same.
+    if (raster.format == "USGS Optional ASCII DEM (and CDED)" ||
+        raster.format == "USGS LULC Composite Theme Grid") {
+      checkedText(*source.bytes, raster);
+    }
     return raster;
   }
   SourceGrid table;
