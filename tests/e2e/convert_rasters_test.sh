@@ -121,6 +121,31 @@ gdal_translate -q -of ZMap small.asc small.zmap || exit 1
 sed 's/ 7\.0000000/         x/' small.zmap >bad.zmap
 expect_line "bad ZMap value" 1 "gridlevs: bad.zmap: ZMap Plus Grid: line 11, field 2: 'x' is not a number" \
   "$GRIDLEVS" --convert=bad.zmap B.CSV
+# R objects in ASCII, USGS DEMs and composite theme grids too: GDAL took '0x10' for 16 in R, '1x'
+# for 1 at the end of a DEM's profile, 'x' for no data in a theme grid.
+gdal_translate -q -of R -co ASCII=YES small.asc small.r || exit 1
+check_raster small.r "R Object Data Store"
+sed '14s/.*/0x10/' small.r >bad.r
+expect_line "bad R value" 1 "gridlevs: bad.r: R Object Data Store: line 14, field 1: '0x10' is not a number" \
+  "$GRIDLEVS" --convert=bad.r B.CSV
+printf 'ncols 4\nnrows 3\nxllcorner -100\nyllcorner 40\ncellsize 0.001\n1 2 3 4\n5 6 7 8\n9 10 11 12\n' >geo.asc
+gdal_translate -q -of USGSDEM -a_srs EPSG:4267 geo.asc geo.dem || exit 1
+expect_line "USGS DEM" 0 "gridlevs: geo.dem: USGS Optional ASCII DEM (and CDED), 3 x 4 values" \
+  "$GRIDLEVS" --convert=geo.dem D.CSV
+[ "$("$GRIDLEVS" --dump=D.CSV | tr '\n' '|')" = "3 4 12 1 1 0|1 2 3 4|5 6 7 8|9 10 11 12|" ] || fail "USGS DEM values"
+python3 -c 'import sys; d = open("geo.dem").read(); sys.stdout.write(d[:1180] + "    1x" + d[1186:])' >bad.dem
+expect_line "bad DEM value" 1 \
+  "gridlevs: bad.dem: USGS Optional ASCII DEM (and CDED): profile 1, value 3: '1x' is not a whole number" \
+  "$GRIDLEVS" --convert=bad.dem B.CSV
+python3 - <<'PY' || exit 1
+head = ["%10d%10d%10d%5d%5d%10d%5d" % (1, 0, 2, 0, 200, 0, 17), "%5d%5d%5d%5d" % (1, 1, 2, 1), "",
+        " " * 40 + "%10d%10d" % (500000, 4000000), "T"]
+cells = [" 17  500100 3999900        10", " 17  500300 3999900         x"]
+open("bad.ctg", "w").write("".join(r.ljust(80) for r in head + [c + "%10d" % 1 * 5 for c in cells]))
+PY
+expect_line "bad theme grid code" 1 \
+  "gridlevs: bad.ctg: USGS LULC Composite Theme Grid: record 7, field 4: 'x' is not a whole number" \
+  "$GRIDLEVS" --convert=bad.ctg B.CSV
 gdal_create -q -of GTiff -ot CFloat32 -outsize 3 2 -burn 1 complex.tif || exit 1
 expect_line "complex" 1 "gridlevs: complex.tif: its band holds complex numbers (CFloat32), which have no one value to draw" \
   "$GRIDLEVS" --convert=complex.tif C.CSV

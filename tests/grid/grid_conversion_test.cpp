@@ -183,9 +183,37 @@ TEST(GridConversion, RasterLibraryTextIsCheckedValueByValue) {
       "0.0, 0.0, 0.0\n@\n";
   const std::string isg = "begin_of_head ===\nnrows = 2\nncols = 2\nend_of_head ===\n";
   const std::string gxf = "#POINTS\n2\n#ROWS\n2\n#GRID\n";
+  const std::string r = "RDA2\nA\n2\n1\n1\n1026\n1\n4105\n2\ngg\n526\n4\n";
+  // Records of fixed width: a USGS DEM of two profiles of two values (1024 characters each), a
+  // composite theme grid of 2 x 2 cells (80).
+  const auto padded = [](std::string text, std::size_t width) {
+    text.resize((text.size() + width - 1) / width * width, ' ');
+    return text;
+  };
+  const auto dem = [&](const char* first, const char* second) {
+    std::string a(858, ' ');
+    return padded(a + "     2", 1024) +
+           padded("     1     1     2     1" + std::string(120, ' ') + first, 1024) +
+           padded("     1     2     2     1" + std::string(120, ' ') + second, 1024);
+  };
+  const auto ctg = [&](const char* last, int records) {
+    std::string text = padded("         2         0         2    0  200", 80) +
+                       std::string(160, ' ') +
+                       padded(std::string(40, ' ') + "    500000   4000000", 80) + padded("T", 80);
+    const char* cells[] = {" 17  500100 3999900", " 17  500300 3999900", " 17  500100 3999700",
+                           " 17  500300 3999700", " 17  500100 3999900"};
+    for (int cell = 0; cell < records; ++cell) {
+      text += padded(std::string(cells[cell]) + " " + (cell == 1 ? last : "        10") +
+                         "         1         2         3         4         5",
+                     80);
+    }
+    return text;
+  };
   const char* zmapName = "ZMap Plus Grid";
   const char* isgName = "International Service for the Geoid";
   const char* gxfName = "GeoSoft Grid Exchange Format";
+  const char* demName = "USGS Optional ASCII DEM (and CDED)";
+  const char* ctgName = "USGS LULC Composite Theme Grid";
   struct Case {
     const char* format;
     std::string text;
@@ -204,6 +232,22 @@ TEST(GridConversion, RasterLibraryTextIsCheckedValueByValue) {
       {gxfName, gxf + "1 2\n3 4 5\n", "line 7, field 3: more values than the 4"},
       {gxfName, gxf + "1 2\n3 nan\n", "'nan' is not a finite number"},
       {gxfName, "#POINTS\n2\n1 2\n", "the end of the header is missing"},
+      {"R Object Data Store", r + "1\n2.5\nNaN\n-4\n1026\n", ""},
+      {"R Object Data Store", r + "1\n0x10\n3\n4\n", "line 14, field 1: '0x10' is not a number"},
+      {"R Object Data Store", r + "1\nNA\n3\n4\n", "'NA' (R's missing value) is read as 0"},
+      {"R Object Data Store", r + "1\n2\n3\n", "4 values expected, 3 found"},
+      {demName, dem("     9     5", "    -1    10"), ""},
+      {demName, dem("     9   5ab", "     1     2"),
+       "profile 1, value 2: '5ab' is not a whole number"},
+      {demName, dem("     9   1.5", "     1     2"), "'1.5' is not a whole number"},
+      {demName, dem("     9     5", "     1     2     3"), "profile 2: '3' past its 2 values"},
+      {demName, dem("     9      ", "     1     2"), "profile 1, value 2: an empty field"},
+      {ctgName, ctg("        20", 4), ""},
+      {ctgName, ctg("       5ab", 4), "record 7, field 4: '5ab' is not a whole number"},
+      {ctgName, ctg("          ", 4), "record 7, field 4: an empty field"},
+      {ctgName, ctg("        20", 3), "4 cells expected, 3 found"},
+      {ctgName, ctg("        20", 5), "record 10: row 1, column 1 given a second time"},
+      {ctgName, ctg("        20", 4).substr(0, 700), "record 9 is cut short"},
   };
   for (const Case& c : cases) {
     TextSource source(c.text);
