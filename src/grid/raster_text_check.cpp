@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/grid_conversion.h"
+#include "grid/pixmap_check.h"
 #include "grid/text_fields.h"
 #include "grid/text_scanner.h"
 
@@ -275,13 +276,14 @@ void checkUsgsDem(ByteSource& source) {
 bool checksRasterText(const std::string& format) {
   return format == "ZMap Plus Grid" || format == "International Service for the Geoid" ||
          format == "GeoSoft Grid Exchange Format" || format == kRFormat || format == kDemFormat ||
-         format == kCtgFormat;
+         format == kCtgFormat || format == "X11 PixMap Format";
 }
 
 void checkRasterText(ByteSource& source, const std::string& format, std::uint64_t count) {
   if (format == kRFormat) return checkRObject(source, count);
   if (format == kDemFormat) return checkUsgsDem(source);
   if (format == kCtgFormat) return checkCompositeGrid(source, count);
+  if (format == "X11 PixMap Format") return checkPixmap(source, count);
   const ProgressReport quiet;
   TextScanner scanner(source, quiet);
   const bool zmap = format == "ZMap Plus Grid";

@@ -146,10 +146,16 @@ PY
 expect_line "bad theme grid code" 1 \
   "gridlevs: bad.ctg: USGS LULC Composite Theme Grid: record 7, field 4: 'x' is not a whole number" \
   "$GRIDLEVS" --convert=bad.ctg B.CSV
+printf 'ncols 4\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n128 255 0 127\n' >bytes.asc
+gdal_translate -q -ot Byte -of XPM bytes.asc bytes.xpm || exit 1
+rows=$(grep -c '' bytes.xpm)  # the one row of pixels is the last line but one
+sed "$((rows - 1))s/.\",\$/~\",/" bytes.xpm >bad.xpm
+expect_line "bad pixmap colour" 1 \
+  "gridlevs: bad.xpm: X11 PixMap Format: line $((rows - 1)), pixel 4: '~' is not one of its colours" \
+  "$GRIDLEVS" --convert=bad.xpm B.CSV
 gdal_create -q -of GTiff -ot CFloat32 -outsize 3 2 -burn 1 complex.tif || exit 1
 expect_line "complex" 1 "gridlevs: complex.tif: its band holds complex numbers (CFloat32), which have no one value to draw" \
   "$GRIDLEVS" --convert=complex.tif C.CSV
-printf 'ncols 4\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n128 255 0 127\n' >bytes.asc
 gdal_translate -q -ot Byte -co PIXELTYPE=SIGNEDBYTE bytes.asc signed.tif || exit 1
 [ "$("$GRIDLEVS" --convert=signed.tif - 2>/dev/null | tr '\r\n' '|:')" = "1,4,127,-128,1,0|:-128,-1,0,127|:" ] ||
   fail "signed bytes: $("$GRIDLEVS" --convert=signed.tif - 2>&1)"

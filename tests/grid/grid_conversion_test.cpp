@@ -209,6 +209,9 @@ TEST(GridConversion, RasterLibraryTextIsCheckedValueByValue) {
     }
     return text;
   };
+  const std::string xpm =
+      "/* XPM */\nstatic char *p[] = {\n\"2 2 2 1\",\n\"a c #000000\", \"b c #ffffff\",\n";
+  const char* xpmName = "X11 PixMap Format";
   const char* zmapName = "ZMap Plus Grid";
   const char* isgName = "International Service for the Geoid";
   const char* gxfName = "GeoSoft Grid Exchange Format";
@@ -248,6 +251,11 @@ TEST(GridConversion, RasterLibraryTextIsCheckedValueByValue) {
       {ctgName, ctg("        20", 3), "4 cells expected, 3 found"},
       {ctgName, ctg("        20", 5), "record 10: row 1, column 1 given a second time"},
       {ctgName, ctg("        20", 4).substr(0, 700), "record 9 is cut short"},
+      {xpmName, xpm + "\"ab\",\n/* \"x\" */ \"ba\"\n};\n", ""},
+      {xpmName, xpm + "\"ab\",\n\"b~\"\n};\n", "line 6, pixel 2: '~' is not one of its colours"},
+      {xpmName, xpm + "\"ab\",\n\"b\"\n};\n", "line 6: a row of 1 pixels, not 2"},
+      {xpmName, xpm + "\"ab\",\n\"ba\",\n\"ab\"\n};\n", "line 7: a row past its 2"},
+      {xpmName, xpm + "\"ab\"\n};\n", "2 rows expected, 1 found"},
   };
   for (const Case& c : cases) {
     TextSource source(c.text);
