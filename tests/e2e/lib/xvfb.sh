@@ -17,6 +17,11 @@ fi
 GRIDLEVS_SOURCE_DIR=${GRIDLEVS_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}
 XVFB_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XVFB_WORK=$(mktemp -d)
+# The terminals take their settings from the home folder (xterm its X resources from
+# ~/.Xdefaults-HOST, mlterm ~/.mlterm, which it will not start without a HOME): a new empty one, so
+# that neither a user's settings nor a missing or read-only HOME changes what they show.
+export HOME="$XVFB_WORK/home" XDG_CONFIG_HOME="$XVFB_WORK/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
 XVFB_RUN="$XVFB_WORK/run.sh"  # the script write_runner writes
 XVFB_PID=""
 XVFB_CHILDREN=()
