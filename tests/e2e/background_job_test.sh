@@ -60,7 +60,7 @@ expect_end() {
   keys E Enter
   if [ "${1:-}" = stty ]; then
     wait_for_text '^shell\$ ?$'
-    keys "stty -g >$TMUX_WORK/stty.after" Enter
+    keys "stty -g >$TMUX_WORK_Q/stty.after" Enter
   fi
   wait_for_file "$TMUX_WORK/stty.after"
   cmp -s "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after" ||
@@ -71,13 +71,13 @@ expect_end() {
 }
 
 start_shell 80 25
-keys "set -b; stty -g >$TMUX_WORK/stty.before; clear" Enter
+keys "set -b; stty -g >$TMUX_WORK_Q/stty.before; clear" Enter
 wait_for_file "$TMUX_WORK/stty.before"
 wait_for_text '^shell\$ ?$'
 prompt_modes=$(pane_modes)
 
 # Started with &: stopped at once, nothing asked; fg draws the map and reads the keys.
-keys "$GRIDLEVS --screen=symbols TEST.CSV &" Enter
+keys "$GRIDLEVS_Q --screen=symbols TEST.CSV &" Enter
 expect_stopped "started with &"
 keys "fg" Enter
 wait_for_text '\(M\)ore or \(E\)nd \?' 10
@@ -87,7 +87,7 @@ expect_end stty
 
 # Stopped while drawing and sent on with bg: the drawing ends without a picture on the shell's
 # screen (the snapshot is written), then the job stops at the wait for a key.
-keys "$GRIDLEVS --screen=symbols --snapshot=$TMUX_WORK/snap.png; stty -g >$TMUX_WORK/stty.after" Enter
+keys "$GRIDLEVS_Q --screen=symbols --snapshot=$TMUX_WORK_Q/snap.png; stty -g >$TMUX_WORK_Q/stty.after" Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "$TMUX_WORK/BUSY.CSV"
 keys Enter
@@ -117,7 +117,7 @@ expect_raw_modes "over the map after the second fg"
 expect_end
 
 # Stopped at the prompt for a file name, continued in the background, then in the foreground.
-keys "$GRIDLEVS --screen=symbols; stty -g >$TMUX_WORK/stty.after" Enter
+keys "$GRIDLEVS_Q --screen=symbols; stty -g >$TMUX_WORK_Q/stty.after" Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 stop_shell_job
 keys "clear; bg" Enter
@@ -134,7 +134,7 @@ expect_end
 # end of the input ends it) without a byte on the shell's screen, not even the restore of a
 # screen it never drew on.
 t pipe-pane -t main -o "cat >$TMUX_WORK/pane.bytes"
-keys "$GRIDLEVS --screen=symbols TEST.CSV </dev/null &" Enter
+keys "$GRIDLEVS_Q --screen=symbols TEST.CSV </dev/null &" Enter
 wait_for_text 'Done' 10
 t pipe-pane -t main
 if grep -qaF $'\e[?1049' "$TMUX_WORK/pane.bytes" || grep -qaF $'\e[r' "$TMUX_WORK/pane.bytes"; then

@@ -67,7 +67,15 @@ if command -v tmux >/dev/null 2>&1; then
       literal "x"
       wait_for_end
       case $file in
-        volcano.tif) wait_for_text "^gridlevs: this file looks like a TIFF image, not a grid file: gridlevs --convert=$work/volcano.tif NEW.CSV" ;;
+        volcano.tif)
+          # The name as the shell reads it back (quoted where the folder needs it).
+          wait_for_text "^gridlevs: this file looks like a TIFF image, not a grid file: gridlevs --convert="
+          command=$(t capture-pane -p -J -t main | grep -m1 '^gridlevs: this file looks like a TIFF' |
+            sed 's/^.*not a grid file: //; s/ writes it as one$//')
+          eval "set -- $command"
+          [ "$*" = "gridlevs --convert=$work/volcano.tif NEW.CSV" ] ||
+            fail "volcano.tif: the hint's command is $command"
+          ;;
         lf.csv) wait_for_text "^gridlevs: the lines of this file end in LF alone" ;;
       esac
       t kill-server

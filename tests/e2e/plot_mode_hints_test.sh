@@ -24,7 +24,7 @@ ROWS
 start_shell 100 30
 while IFS='|' read -r name command expect hint; do
   keys "clear" Enter
-  literal "$command TEST.CSV 2>$TMUX_WORK/err; echo status \$?"
+  literal "$command TEST.CSV 2>$TMUX_WORK_Q/err; echo status \$?"
   keys Enter
   if [ "$expect" = report ]; then
     wait_for_text "$report"
@@ -39,10 +39,10 @@ while IFS='|' read -r name command expect hint; do
   wait_for_text '^status 0$'
   [ "$(cat "$TMUX_WORK/err")" = "$hint" ] || fail "$name: standard error was: $(cat "$TMUX_WORK/err")"
 done <<ROWS
-TERM=dumb|TERM=dumb $GRIDLEVS|report|gridlevs: plot mode cannot be shown: this terminal takes no escape sequences (TERM is dumb or unset); --snapshot=FILE.png writes the map to a file
-kitty inside tmux|$GRIDLEVS --screen=kitty|report|gridlevs: plot mode cannot be shown: --screen=kitty cannot show pictures inside tmux or screen; --snapshot=FILE.png writes the map to a file, --screen=symbols shows it in this terminal
-sixel inside tmux|$GRIDLEVS --screen=sixel|report|gridlevs: plot mode cannot be shown: --screen=sixel cannot show pictures inside tmux or screen; --snapshot=FILE.png writes the map to a file, --screen=symbols shows it in this terminal
-sixel where the terminal does not report it|env -u TMUX $GRIDLEVS --screen=sixel|unseen|gridlevs: warning: --screen=sixel: the terminal did not report it, so the map may not have shown; --screen=symbols shows it in this terminal
-symbols, nothing to say|$GRIDLEVS --screen=symbols|map|
+TERM=dumb|TERM=dumb $GRIDLEVS_Q|report|gridlevs: plot mode cannot be shown: this terminal takes no escape sequences (TERM is dumb or unset); --snapshot=FILE.png writes the map to a file
+kitty inside tmux|$GRIDLEVS_Q --screen=kitty|report|gridlevs: plot mode cannot be shown: --screen=kitty cannot show pictures inside tmux or screen; --snapshot=FILE.png writes the map to a file, --screen=symbols shows it in this terminal
+sixel inside tmux|$GRIDLEVS_Q --screen=sixel|report|gridlevs: plot mode cannot be shown: --screen=sixel cannot show pictures inside tmux or screen; --snapshot=FILE.png writes the map to a file, --screen=symbols shows it in this terminal
+sixel where the terminal does not report it|env -u TMUX $GRIDLEVS_Q --screen=sixel|unseen|gridlevs: warning: --screen=sixel: the terminal did not report it, so the map may not have shown; --screen=symbols shows it in this terminal
+symbols, nothing to say|$GRIDLEVS_Q --screen=symbols|map|
 ROWS
 echo "ok"

@@ -13,7 +13,7 @@ start_shell 90 30
 literal "echo words before the map"
 keys Enter
 wait_for_text '^words before the map$'
-literal "env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 $GRIDLEVS"
+literal "env -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 $GRIDLEVS_Q"
 keys Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "TEST.CSV"
@@ -36,7 +36,7 @@ grep -q "^SAMPLE DATA IS ' TEST.CSV ' *$" <<<"$screen" || fail "the dialogue is 
 has_braille "$screen" && fail "the picture was left on the main screen"
 
 # 24-bit colour where COLORTERM says so; without UTF-8, ASCII lines.
-literal "clear; COLORTERM=truecolor LANG=C LC_ALL=C $GRIDLEVS"
+literal "clear; COLORTERM=truecolor LANG=C LC_ALL=C $GRIDLEVS_Q"
 keys Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "TEST.CSV"

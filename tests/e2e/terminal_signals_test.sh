@@ -17,14 +17,14 @@ done
 
 # Stop and continue under an interactive shell with job control.
 start_shell 80 25
-keys "stty -g >$TMUX_WORK/stty.before; clear" Enter
+keys "stty -g >$TMUX_WORK_Q/stty.before; clear" Enter
 wait_for_file "$TMUX_WORK/stty.before"
-keys "$GRIDLEVS" Enter
+keys "$GRIDLEVS_Q" Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "ab"
 wait_for_text '^ENTER FILE NAME \? ab$'  # read by the program, not left for the shell
 stop_shell_job
-keys "stty -g >$TMUX_WORK/stty.stopped" Enter
+keys "stty -g >$TMUX_WORK_Q/stty.stopped" Enter
 wait_for_file "$TMUX_WORK/stty.stopped"
 cmp -s "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.stopped" || fail "terminal modes not restored while stopped"
 keys "clear; fg" Enter
@@ -35,7 +35,7 @@ wait_for_text '^ENTER FILE NAME \? abc$'
 wait_for_text '^Hit any key to return to system$'
 keys Space
 wait_for_text 'shell\$ ?$'
-keys "stty -g >$TMUX_WORK/stty.after" Enter
+keys "stty -g >$TMUX_WORK_Q/stty.after" Enter
 wait_for_file "$TMUX_WORK/stty.after"
 cmp -s "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after" ||
   fail "terminal modes changed after stop and fg: $(cat "$TMUX_WORK/stty.before") -> $(cat "$TMUX_WORK/stty.after")"

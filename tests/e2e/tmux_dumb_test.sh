@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib/tmux.sh"
 unset DISPLAY WAYLAND_DISPLAY
 
 start_shell 80 24
-literal "clear; TERM=dumb $GRIDLEVS --snapshot=$TMUX_WORK/dumb.png; echo status \$?"
+literal "clear; TERM=dumb $GRIDLEVS_Q --snapshot=$TMUX_WORK_Q/dumb.png; echo status \$?"
 keys Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 literal "TEST.CSV"
@@ -20,7 +20,7 @@ expected=$(printf "SAMPLE DATA IS ' TEST.CSV '\nENTER FILE NAME ? TEST.CSV\n(M)o
 [ "$(sed -n '1,4p' <<<"$screen")" = "$expected" ] || fail "not the plain stream"
 [ -s "$TMUX_WORK/dumb.png" ] || fail "no snapshot"
 
-literal "clear; env -u TERM $GRIDLEVS; echo status \$?"
+literal "clear; env -u TERM $GRIDLEVS_Q; echo status \$?"
 keys Enter
 wait_for_text '^ENTER FILE NAME \? ?$'
 screen_text | grep -q 'SAMPLE DATA IS' || fail "no banner"

@@ -17,7 +17,7 @@ t() { tmux -L "$socket" "$@"; }
 trap 't kill-server >/dev/null 2>&1; xvfb_cleanup' EXIT
 write_runner
 t -f /dev/null new-session -d -s main -x 80 -y 24 \
-  "echo 'text before the map'; bash --norc --noprofile $XVFB_RUN"
+  "echo 'text before the map'; bash --norc --noprofile $(printf %q "$XVFB_RUN")"
 for ((i = 0; i < 100; i++)); do
   t capture-pane -p -t main | grep -q '^ENTER FILE NAME' && break
   sleep 0.05

@@ -13,6 +13,10 @@ fi
 unset TMUX
 GRIDLEVS_SOURCE_DIR=${GRIDLEVS_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)}
 TMUX_WORK=$(mktemp -d)
+# The program's and the work folder's paths as the shell reads them, for command lines typed
+# into a pane or given to tmux (TMPDIR or the checkout may hold blanks).
+GRIDLEVS_Q=$(printf %q "$GRIDLEVS")
+TMUX_WORK_Q=$(printf %q "$TMUX_WORK")
 # Each new session has a server of its own, on a socket name not used before: a server a test
 # has just killed may still be going away, and a new client that reached it would fail ("server
 # exited unexpectedly").
@@ -51,17 +55,20 @@ fail() {
 start_program() {
   local columns=$1 rows=$2
   shift 2
+  local words=""
+  [ $# -eq 0 ] || words=$(printf ' %q' "$@")
+  [ -z "${PROGRAM_INPUT:-}" ] || words+=" <$(printf %q "$PROGRAM_INPUT")"
   rm -f "$TMUX_WORK/pid" "$TMUX_WORK/status" "$TMUX_WORK/stty.before" "$TMUX_WORK/stty.after"
   cat >"$TMUX_WORK/run.sh" <<SCRIPT
 ulimit -c 0
 cd "$GRIDLEVS_SOURCE_DIR/samples"
 stty -g >"$TMUX_WORK/stty.before"
-sh -c 'echo \$\$ >"$TMUX_WORK/pid"; exec "\$0" "\$@"' "$GRIDLEVS" $* ${PROGRAM_INPUT:+<"$PROGRAM_INPUT"}
+sh -c 'echo \$\$ >"$TMUX_WORK/pid"; exec "\$0" "\$@"' $GRIDLEVS_Q$words
 echo \$? >"$TMUX_WORK/status"
 stty -g >"$TMUX_WORK/stty.after"
 exec sleep 600
 SCRIPT
-  new_session -d -s main -x "$columns" -y "$rows" "bash --norc --noprofile $TMUX_WORK/run.sh"
+  new_session -d -s main -x "$columns" -y "$rows" "bash --norc --noprofile $TMUX_WORK_Q/run.sh"
   wait_for_file "$TMUX_WORK/pid"
 }
 
@@ -69,7 +76,7 @@ SCRIPT
 start_shell() {
   rm -f "$TMUX_WORK"/stty.* "$TMUX_WORK/status" "$TMUX_WORK/pid"
   new_session -d -s main -x "$1" -y "$2" \
-    "cd '$GRIDLEVS_SOURCE_DIR/samples' && PS1='shell\$ ' exec bash --norc --noprofile -i"
+    "cd $(printf %q "$GRIDLEVS_SOURCE_DIR/samples") && PS1='shell\$ ' exec bash --norc --noprofile -i"
   wait_for_text 'shell\$'
 }
 
