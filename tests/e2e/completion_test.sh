@@ -96,7 +96,7 @@ if command -v tmux >/dev/null 2>&1; then
   (
     source "$here/lib/tmux.sh"
     start_shell 100 20
-    literal "source '$completion'; echo sourced"
+    literal "source $(printf %q "$completion"); echo sourced"
     keys Enter
     wait_for_text '^sourced$'
     tab_through 'shell\$ '
@@ -111,9 +111,10 @@ fi
 if command -v tmux >/dev/null 2>&1 && command -v zsh >/dev/null 2>&1; then
   (
     source "$here/lib/tmux.sh"
-    new_session -d -s main -x 100 -y 20 "cd '$src/samples' &&
-      exec env -i HOME='$TMUX_WORK' TERM=xterm PATH='$PATH' zsh -f"
-    literal "fpath=('$src/completion' \$fpath); autoload -U compinit; compinit -u -D; PS1='zsh%% '"
+    # UTF-8 (the line editor measures a folder's non-ASCII name right), else a clean environment.
+    new_session -d -s main -x 100 -y 20 "cd $(printf %q "$src/samples") &&
+      exec env -i HOME=$TMUX_WORK_Q TERM=xterm LC_ALL=C.UTF-8 PATH=$(printf %q "$PATH") zsh -f"
+    literal "fpath=($(printf %q "$src/completion") \$fpath); autoload -U compinit; compinit -u -D; PS1='zsh%% '"
     keys Enter
     wait_for_text '^zsh% ?$'
     tab_through '^zsh% '
