@@ -34,10 +34,12 @@ test: deps
 	@MAKE="$(MAKE)" WERROR=ON scripts/run-test-stages.sh
 
 ctest-normal:
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  $(CURDIR)/scripts/ctest-skips.sh . ; exit $$status
 
 ctest-asan:
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  $(CURDIR)/scripts/ctest-skips.sh . ; exit $$status
 
 compare-reports:
 	scripts/compare-reports.sh $(BUILD)/gridlevs $(FUZZ_BUILD)/gridlevs $(ARM64_BUILD)/gridlevs-run
@@ -78,7 +80,8 @@ build-release:
 
 # The optimiser may use what the other trees leave alone (no assertions, -O3): the same tests.
 ctest-release: build-release
-	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  $(CURDIR)/scripts/ctest-skips.sh . ; exit $$status
 
 # arm64 Linux: cross-built, every test run under qemu-aarch64.
 arm64-test:

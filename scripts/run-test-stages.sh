@@ -53,6 +53,9 @@ for entry in "${stages[@]}"; do
     result[$name]="FAILED (status $status)"
   elif grep -q '^skipped: ' "$log"; then
     result[$name]="skipped: $(grep -m1 '^skipped: ' "$log" | cut -c10- | cut -c1-60)"
+  elif grep -q '^ctest: .* skip(s) above$' "$log"; then
+    # Tests or parts of them that ctest left out (scripts/ctest-skips.sh lists them and why).
+    result[$name]="passed, $(grep -m1 '^ctest: .* skip(s) above$' "$log" | cut -d' ' -f2) skip(s) listed above"
   else
     result[$name]=passed
   fi
@@ -64,7 +67,7 @@ echo "make test: the stages"
 printf '  %-12s %7s  %s\n' stage seconds result
 for name in "${order[@]}"; do
   printf '  %-12s %7s  %s\n' "$name" "${seconds[$name]}" "${result[$name]}"
-  case ${result[$name]} in passed | skipped*) ;; *) failed=1 ;; esac
+  case ${result[$name]} in passed* | skipped*) ;; *) failed=1 ;; esac
 done
 if [ "$failed" -ne 0 ]; then
   echo "make test: FAILED"

@@ -8,18 +8,18 @@ export GRIDLEVS=${GRIDLEVS:?path of the gridlevs binary}
 export GRIDLEVS_SOURCE_DIR=$src
 export GRIDLEVS_PAGE_DIR=${GRIDLEVS_PAGE_DIR:-$src/build-web/page}
 if [ ! -f "$GRIDLEVS_PAGE_DIR/gridlevs.wasm" ]; then
-  echo "SKIP: the page is not built in $GRIDLEVS_PAGE_DIR (make web)"
+  echo "skipped: the page is not built in $GRIDLEVS_PAGE_DIR (make web)"
   exit 77
 fi
 for tool in node convert tmux python3; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is needed"
+    echo "skipped: $tool is needed"
     exit 77
   fi
 done
 why=$(cd "$src/tests/browser" && node -e "process.stdout.write(require('./chromium.js').unavailable() || '')")
 if [ -n "$why" ]; then
-  echo "SKIP: $why"
+  echo "skipped: $why"
   exit 77
 fi
 cd "$src/tests/browser" && exec node --test page_test.js
