@@ -102,7 +102,10 @@ wait_for_window() {
   # Up to a minute: a program under the arm64 emulator on a busy machine opens its window late.
   for ((i = 0; i < 600; i++)); do
     if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
-      skip "the terminal ended before its window appeared: $(tail -2 "$XVFB_WORK/terminal.log" | tr '\n' ' ')"
+      # A terminal that cannot run on this display is a skip; the display itself gone is not.
+      xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        fail "the display $DISPLAY went away (Xvfb $(kill -0 "$XVFB_PID" 2>/dev/null && echo "still running" || echo ended)) before $1's window appeared: $(tail -2 "$XVFB_WORK/terminal.log" | tr '\n' ' ')"
+      skip "the terminal ended before its window appeared, the display $DISPLAY still answering: $(tail -2 "$XVFB_WORK/terminal.log" | tr '\n' ' ')"
     fi
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
     [ -n "$id" ] || id=$(xdotool search --onlyvisible --class "^$1\$" 2>/dev/null | head -1) || true
