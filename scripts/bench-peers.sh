@@ -6,7 +6,8 @@
 # (python-matplotlib-data), and a grid whose source is missing is left out. Then the tracer, on
 # one thread (GRIDLEVS_THREADS=1) and on all, as the whole run less the 2 x 2 run, against
 # contourpy's serial line generation, warm (python3-contourpy; bench/peers/contourpy_lines.py);
-# the 2 x 2 run against /bin/true and VOLCANO's whole run against the 2 x 2 run; the converter
+# the 2 x 2 run against /bin/true (beside the least run that leaves its PNG, in C:
+# bench/peers/least_run.c) and VOLCANO's whole run against the 2 x 2 run; the converter
 # against gdal_translate (gdal-bin; scripts/bench-convert.sh); and the page's Enter to the map
 # in headless Chromium against the native whole run (bench/web_page_times.js).
 #
@@ -71,6 +72,10 @@ command -v gnuplot >/dev/null || { have_gnuplot=no; echo "gnuplot missing: apt-g
 "$python" -c "import contourpy" 2>/dev/null ||
   { have_cpy=no; echo "contourpy missing: apt-get install python3-contourpy" >&2; }
 "$python" "$root/scripts/make-bench-grids.py" "$work" --peers
+# The yardstick under the floor: the least a process can do to leave that picture as a PNG.
+have_least=yes
+cc -O2 -o "$work/least_run" "$root/bench/peers/least_run.c" -lz 2>/dev/null ||
+  { have_least=no; echo "bench/peers/least_run.c not built: apt-get install gcc zlib1g-dev" >&2; }
 
 # The summary's rows: work|ours|peer|ratio|target|met, in the issue's order (filled as measured).
 declare -A summary
@@ -151,6 +156,7 @@ commands=$work/paired.commands
 {
   spec_line true wall - "$(answers FLOOR)" /bin/true
   ours_spec FLOOR - FLOOR
+  [ $have_least = no ] || spec_line least wall - /dev/null "$work/least_run" "$work/least.png"
   for grid in "${grids[@]}"; do
     line=$(grid_line "$grid")
     [ -n "$line" ] || continue
@@ -209,6 +215,11 @@ if [ -n "$(times_of VOLCANO "$work/paired.out")" ]; then
 fi
 printf '2 x 2 / true: %sx%s\n' "$(num "$floor_ratio" %.2f)" \
   "$([ -n "${volcano_ratio:-}" ] && printf '   VOLCANO / 2 x 2: %sx' "$(num "$volcano_ratio" %.2f)")"
+if [ -n "$(times_of least "$work/paired.out")" ]; then
+  printf 'The least run that leaves that PNG (bench/peers/least_run.c): %s ms, %sx /bin/true\n' \
+    "$(num "$(times_of least "$work/paired.out" | median)" %.2f)" \
+    "$(num "$(per_round "$work/paired.out" least / true | median)" %.2f)"
+fi
 
 # --- The converter (scripts/bench-convert.sh) ---
 skipped() { summary[$1]="skipped: $2"; echo "$3: skipped, $2" >&2; }
