@@ -34,58 +34,66 @@ std::uint64_t strokeHash(const Stroke& s) {
   return h ^ (h >> 29);
 }
 
-// A slot holds the high half of its stroke's hash, which also chooses the slot, and the item
-// number + 1 in the low half; 0 is empty.
-constexpr std::uint64_t kItemBits = 0xFFFF'FFFFull;
+// A stroke on the screen, unmoved by scrolling, is its own key: its ends and colour packed
+// into bits 1 up, bit 0 set. Any other stroke's key is its hash with bit 0 clear, and a slot
+// with that key is its only if the item it names holds the same stroke.
+std::uint64_t strokeKey(const Stroke& s) {
+  const auto on = [](int v) { return v >= 0 && v < 1024; };
+  if (s.shift == 0 && s.clipTop == 0 && s.clipBottom == Raster::kHeight && on(s.a.x) && on(s.a.y) &&
+      on(s.b.x) && on(s.b.y)) {
+    return 1 | std::uint64_t{s.colour} << 1 | static_cast<std::uint64_t>(s.a.x) << 5 |
+           static_cast<std::uint64_t>(s.a.y) << 15 | static_cast<std::uint64_t>(s.b.x) << 25 |
+           static_cast<std::uint64_t>(s.b.y) << 35;
+  }
+  return strokeHash(s) & ~std::uint64_t{1};
+}
 
-std::size_t firstSlot(std::uint64_t entry, std::size_t mask) {
-  return static_cast<std::size_t>(entry >> 32) & mask;
+std::size_t firstSlot(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
 }  // namespace
 
-std::size_t DrawingRecord::StrokeIndex::slotOf(const Stroke& stroke, std::uint64_t hash,
-                                               const std::vector<DrawnItem>& items) const {
+DrawingRecord::StrokeIndex::Slot* DrawingRecord::StrokeIndex::slotOf(
+    const Stroke& stroke, std::uint64_t key, const std::vector<DrawnItem>& items) {
   const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t tag = hash & ~kItemBits;
-  for (std::size_t slot = firstSlot(hash, mask);; slot = (slot + 1) & mask) {
-    const std::uint64_t entry = slots_[slot];
-    if (entry == 0) return slot;
-    if ((entry & ~kItemBits) == tag && items[(entry & kItemBits) - 1].stroke == stroke) {
-      return slot;
-    }
+  const bool packed = (key & 1) != 0;
+  for (std::size_t at = firstSlot(key, mask);; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.item == 0) return &slot;
+    if (slot.key == key && (packed || items[slot.item - 1].stroke == stroke)) return &slot;
   }
 }
 
 void DrawingRecord::StrokeIndex::grow() {
-  std::vector<std::uint64_t> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(1024, old.size() * 2), 0);
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{});
   const std::size_t mask = slots_.size() - 1;
-  for (std::uint64_t entry : old) {
-    if (entry == 0) continue;
-    std::size_t slot = firstSlot(entry, mask);
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = entry;
+  for (const Slot& slot : old) {
+    if (slot.item == 0) continue;
+    std::size_t at = firstSlot(slot.key, mask);
+    while (slots_[at].item != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
   }
 }
 
-std::optional<std::size_t> DrawingRecord::StrokeIndex::replace(
-    const Stroke& stroke, std::size_t item, const std::vector<DrawnItem>& items) {
-  if ((used_ + 1) * 2 > slots_.size()) grow();
-  const std::uint64_t hash = strokeHash(stroke);
-  std::uint64_t& entry = slots_[slotOf(stroke, hash, items)];
-  std::optional<std::size_t> previous;
-  if (entry != 0) {
-    previous = (entry & kItemBits) - 1;
-  } else {
-    ++used_;
-  }
-  entry = (hash & ~kItemBits) | (static_cast<std::uint64_t>(item) + 1);
-  return previous;
+DrawingRecord::StrokeIndex::Found DrawingRecord::StrokeIndex::find(
+    const Stroke& stroke, const std::vector<DrawnItem>& items) {
+  if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+  const std::uint64_t key = strokeKey(stroke);
+  Slot* slot = slotOf(stroke, key, items);
+  Found found{slot, key, std::nullopt};
+  if (slot->item != 0) found.item = slot->item - 1;
+  return found;
+}
+
+void DrawingRecord::StrokeIndex::put(const Found& found, std::size_t item) {
+  if (found.slot->item == 0) ++used_;
+  *found.slot = {found.key, static_cast<std::uint64_t>(item) + 1};
 }
 
 void DrawingRecord::StrokeIndex::clear() {
-  std::fill(slots_.begin(), slots_.end(), 0);
+  std::fill(slots_.begin(), slots_.end(), Slot{});
   used_ = 0;
 }
 
@@ -102,6 +110,8 @@ std::optional<std::uint8_t> DrawingRecord::cellCode(int row, int column) const {
 
 void DrawingRecord::cleared() {
   items_.clear();
+  sameColourFrom_ = 0;
+  sameColour_ = -1;
   coveredCount_ = 0;
   overflowed_ = false;
   strokeAt_.clear();
@@ -143,8 +153,18 @@ void DrawingRecord::blanked(int row, int firstColumn, int endColumn) {
 
 void DrawingRecord::addStroke(const Stroke& stroke) {
   if (overflowed_) return;
-  if (const auto previous = strokeAt_.replace(stroke, items_.size(), items_)) {
-    items_[*previous].covered = true;
+  if (stroke.colour != sameColour_) {
+    sameColourFrom_ = items_.size();
+    sameColour_ = stroke.colour;
+  }
+  const StrokeIndex::Found found = strokeAt_.find(stroke, items_);
+  // Drawn already since anything but strokes of its colour: moving it last would change no
+  // pixel, as every item after it paints that colour (a contour drawn again at a later level
+  // of the same map).
+  if (found.item && *found.item >= sameColourFrom_) return;
+  strokeAt_.put(found, items_.size());
+  if (found.item) {
+    items_[*found.item].covered = true;
     ++coveredCount_;
   }
   items_.push_back({true, false, stroke, {}});
@@ -161,6 +181,7 @@ void DrawingRecord::addCell(const CellPaint& cell) {
   }
   at = static_cast<std::ptrdiff_t>(items_.size());
   items_.push_back({false, false, {}, cell});
+  sameColourFrom_ = items_.size();
   if (coveredCount_ > items_.size() / 2 && coveredCount_ > 1024) compact();
 }
 
@@ -172,10 +193,16 @@ void DrawingRecord::compact() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const DrawnItem& item = items_[i];
     if (item.isStroke) {
-      strokeAt_.replace(item.stroke, i, items_);
+      strokeAt_.put(strokeAt_.find(item.stroke, items_), i);
     } else {
       cellAt_[cellSlot(item.cell.row, item.cell.column)] = static_cast<std::ptrdiff_t>(i);
     }
+  }
+  // Every item left is drawn, so the strokes of the last colour at the end are one run.
+  sameColourFrom_ = items_.size();
+  while (sameColourFrom_ > 0 && items_[sameColourFrom_ - 1].isStroke &&
+         items_[sameColourFrom_ - 1].stroke.colour == sameColour_) {
+    --sameColourFrom_;
   }
 }
 

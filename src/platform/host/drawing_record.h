@@ -81,24 +81,33 @@ class DrawingRecord final : public DrawingObserver {
   static constexpr int kRows = 30;
   static constexpr int kColumns = 80;
 
-  // The latest item of each distinct stroke: open addressing over item numbers, each with a
-  // part of its stroke's hash, so that a map whose millions of lines repeat a few hundred
-  // thousand strokes costs a probe per line, with no allocation.
+  // The latest item of each distinct stroke, by open addressing. A slot holds the stroke's key
+  // (for a stroke on the screen, the stroke itself), so that a map whose millions of lines
+  // repeat a few hundred thousand strokes costs one probe per line, with no allocation.
   class StrokeIndex {
+    struct Slot {
+      std::uint64_t key = 0;
+      std::uint64_t item = 0;  // the item number + 1; 0: empty
+    };
+
    public:
-    // The item last holding `stroke`, replaced by `item`; or none, with `item` added. `items`
-    // holds every item the index names.
-    std::optional<std::size_t> replace(const Stroke& stroke, std::size_t item,
-                                       const std::vector<DrawnItem>& items);
+    // Where `stroke` is kept, and the item last holding it, if any. `items` holds every item
+    // the index names.
+    struct Found {
+      Slot* slot;
+      std::uint64_t key;
+      std::optional<std::size_t> item;
+    };
+    Found find(const Stroke& stroke, const std::vector<DrawnItem>& items);
+    // `item` holds the stroke found last (valid until the next find).
+    void put(const Found& found, std::size_t item);
     void clear();
 
    private:
-    // The hash's high half, then the item number + 1; 0 is empty.
-    std::size_t slotOf(const Stroke& stroke, std::uint64_t hash,
-                       const std::vector<DrawnItem>& items) const;
+    Slot* slotOf(const Stroke& stroke, std::uint64_t key, const std::vector<DrawnItem>& items);
     void grow();
 
-    std::vector<std::uint64_t> slots_;
+    std::vector<Slot> slots_;
     std::size_t used_ = 0;
   };
 
@@ -113,6 +122,9 @@ class DrawingRecord final : public DrawingObserver {
   Keep keep_;
   std::vector<DrawnItem> items_;
   std::size_t coveredCount_ = 0;
+  // The items from sameColourFrom_ on are all strokes of colour sameColour_.
+  std::size_t sameColourFrom_ = 0;
+  int sameColour_ = -1;
   bool overflowed_ = false;
   // The latest item of each stroke, and of each cell.
   StrokeIndex strokeAt_;

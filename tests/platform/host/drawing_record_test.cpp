@@ -201,6 +201,42 @@ TEST(DrawingRecord, StrokesAndCellsReplayedGiveTheScreenAndARedrawAddsNothing) {
   EXPECT_EQ(differingPixels(replay(*map.record), *map.beforeText), 0u);
 }
 
+// A stroke drawn again stays where it was while only strokes of its colour came since (the
+// pixels are the same either way), and moves last once anything else came between, so that it
+// covers that again.
+TEST(DrawingRecord, AStrokeDrawnAgainMovesLastOnlyPastOtherItems) {
+  const LineEnds across{{10, 20}, {30, 20}};
+  const LineEnds down{{20, 10}, {20, 30}};
+  struct Case {
+    const char* name;
+    std::uint8_t between;  // the colour of the line drawn between, or 0 for a cell of text
+    std::size_t items;     // items kept, covered ones included
+  };
+  for (const Case& c :
+       {Case{"same colour", 1, 2}, Case{"other colour", 4, 3}, Case{"a cell between", 0, 3}}) {
+    SCOPED_TRACE(c.name);
+    DrawingRecord record({true, true, false});
+    record.line(across, 1);
+    if (c.between == 0) {
+      const std::uint8_t text[] = {'A'};
+      record.glyphs(30, 80, text);
+    } else {
+      record.line(down, c.between);
+    }
+    record.line(across, 1);
+    EXPECT_EQ(record.items().size(), c.items);
+    EXPECT_EQ(liveItems(record), 2u);
+    EXPECT_EQ(replay(record).at(20, 20), 1);  // the line drawn last lies on top
+  }
+  // Many redraws within one colour add nothing.
+  DrawingRecord record({true, false, false});
+  for (int level = 0; level < 1000; ++level) {
+    record.line(across, 1);
+    record.line(down, 1);
+  }
+  EXPECT_EQ(record.items().size(), 2u);
+}
+
 TEST(DrawingRecord, ScrollingMovesTheStrokesInTheTextAreaAndKeepsTheRest) {
   std::vector<std::string> log;
   testing::FakePresenter presenter{"screen", log};
