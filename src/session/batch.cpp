@@ -289,12 +289,6 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
       outcomes[i] = {Kind::kFailed, "no picture name can be made from this file name"};
       continue;
     }
-    const auto [place, fresh] = taken.emplace(name, files[i].given);
-    if (!fresh) {
-      outcomes[i] = {Kind::kFailed, "skipped: " + visibleText(name) + " is already " +
-                                        visibleText(place->second) + "'s picture"};
-      continue;
-    }
     const std::string path = pathIn(folder, name);
     if (!given.empty()) {
       if (const auto input = given.find(parts.fileIdentity(path)); input != given.end()) {
@@ -303,6 +297,13 @@ int runBatch(const std::string& folder, const std::vector<BatchFile>& files, Bat
                                           visibleText(input->second)};
         continue;
       }
+    }
+    // Taken only by a file that is drawn into it.
+    const auto [place, fresh] = taken.emplace(name, files[i].given);
+    if (!fresh) {
+      outcomes[i] = {Kind::kFailed, "skipped: " + visibleText(name) + " is already " +
+                                        visibleText(place->second) + "'s picture"};
+      continue;
     }
     paths[i] = path;
   }

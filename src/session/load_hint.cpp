@@ -51,6 +51,15 @@ bool firstWordIs(std::span<const std::uint8_t> line, std::string_view word) {
   return line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t';
 }
 
+// Whether the line starts with `key` and a colon ("north:" or "north: 4300"), in any case.
+bool startsWithKey(std::span<const std::uint8_t> line, std::string_view key) {
+  if (line.size() <= key.size() || line[key.size()] != ':') return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (lower(line[i]) != key[i]) return false;
+  }
+  return true;
+}
+
 // What other format the bytes are written in, as a noun phrase; empty when none is known.
 std::string_view formatOf(std::span<const std::uint8_t> head) {
   using namespace std::string_view_literals;
@@ -67,7 +76,13 @@ std::string_view formatOf(std::span<const std::uint8_t> head) {
   }
   if (startsWith(head, "DSAA"sv)) return "a Surfer ASCII grid";
   const std::span<const std::uint8_t> line = firstLine(head);
-  if (firstWordIs(line, "ncols")) return "an ESRI ASCII grid";
+  for (std::string_view key : {"ncols"sv, "nrows"sv, "xllcorner"sv, "yllcorner"sv, "xllcenter"sv,
+                               "yllcenter"sv, "cellsize"sv}) {
+    if (firstWordIs(line, key)) return "an ESRI ASCII grid";
+  }
+  for (std::string_view key : {"north"sv, "south"sv, "east"sv, "west"sv, "rows"sv, "cols"sv}) {
+    if (startsWithKey(line, key)) return "a GRASS ASCII grid";
+  }
   if (namesColumns(line)) return "a table whose first line names its columns";
   return {};
 }

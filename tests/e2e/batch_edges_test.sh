@@ -62,6 +62,14 @@ TEST.CSV: skipped: D/TEST.png would replace the grid file SADDLE.CSV
 cmp -s TEST.CSV D/GRID.png || fail "given files: D/GRID.png was replaced"
 expect_eq "given files: link" "../SADDLE.CSV" "$(readlink D/TEST.png)"
 head -c 6 SADDLE.CSV | grep -q '^[0-9]' || fail "given files: SADDLE.CSV was replaced"
+# A picture's name kept from a grid file is not taken by it: the other file of that name is
+# refused for what it is.
+rm -rf D && mkdir D
+cp TEST.CSV D/TEST.png
+"$GRIDLEVS" --batch=D TEST.CSV D/TEST.png >out 2>err
+expect_eq "given file first: stderr" "TEST.CSV: skipped: D/TEST.png would replace the grid file D/TEST.png
+D/TEST.png: skipped: D/TEST.png would replace the grid file D/TEST.png
+0 drawn, 2 failed" "$(cat err)"
 
 # A folder's control bytes are shown on the picture's line, not sent.
 rm -rf D*

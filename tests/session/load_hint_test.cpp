@@ -25,6 +25,9 @@ TEST(LoadHint, FileKindsGiveTheirLine) {
       {"DSAA\r\n3 3\r\n", "this file looks like a Surfer ASCII grid" + convert},
       {"ncols 4\nnrows 3\n", "this file looks like an ESRI ASCII grid" + convert},
       {"  NCOLS\t4\r\n", "this file looks like an ESRI ASCII grid" + convert},
+      {"xllcorner 0\nncols 4\n", "this file looks like an ESRI ASCII grid" + convert},
+      {"north: 10\nsouth: 0\n", "this file looks like a GRASS ASCII grid" + convert},
+      {"ROWS:3\r\n", "this file looks like a GRASS ASCII grid" + convert},
       {"x,y,z\r\n1,2,3\r\n",
        "this file looks like a table whose first line names its columns" + convert},
       {"\"row\";\"col\"\n",
@@ -37,8 +40,8 @@ TEST(LoadHint, FileKindsGiveTheirLine) {
 }
 
 TEST(LoadHint, GridFilesAndOtherTextGiveNone) {
-  for (std::string_view start :
-       {"3,3,4,0,0,0\r\n1,2\r\n", "", "hello", "ncolsx 4\r\n", "name only\r\n", "3,3,4,0,0,0"}) {
+  for (std::string_view start : {"3,3,4,0,0,0\r\n1,2\r\n", "", "hello", "ncolsx 4\r\n",
+                                 "name only\r\n", "3,3,4,0,0,0", "north 10\r\n", "rowsx: 3\r\n"}) {
     EXPECT_EQ(hintFor(start), std::nullopt) << start;
   }
 }
