@@ -59,6 +59,26 @@ std::string grassKey(std::string_view word) {
   return colon == std::string_view::npos ? std::string() : lowered(word.substr(0, colon));
 }
 
+// The rows x cols values after a header, in reading order: `value(row, col)` reads the one in
+// `word` (`pending`: the first is there already). Fewer values, or more, are refused.
+template <typename Value>
+SourceGrid readValues(TextScanner& scanner, TextField& word, bool pending,
+                      const std::string& format, GridSize size, const char* counts, Value&& value) {
+  BlockAverager averager(size.rows, size.cols, reducedSize(size.rows, size.cols));
+  const std::uint64_t count = static_cast<std::uint64_t>(size.rows) * size.cols;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (!pending && !scanner.readWord(word)) {
+      throw ConversionError{format + ": " + std::to_string(count) + " values expected, " +
+                            std::to_string(i) + " found"};
+    }
+    pending = false;
+    averager.addNext(
+        value(static_cast<std::size_t>(i / size.cols), static_cast<std::size_t>(i % size.cols)));
+  }
+  refuseMoreValues(scanner, format, count, counts);
+  return finishReduction(averager, format);
+}
+
 }  // namespace
 
 std::size_t countOf(const std::string& key, double value) {
@@ -106,21 +126,12 @@ SourceGrid readEsriGrid(ByteSource& source, const ProgressReport& progress) {
     }
   }
   if (!ncols || !nrows) throw ConversionError{format + ": ncols or nrows is missing"};
-  const std::size_t rows = countOf("nrows", *nrows);
-  const std::size_t cols = countOf("ncols", *ncols);
-  BlockAverager averager(rows, cols, reducedSize(rows, cols));
-  const std::uint64_t count = static_cast<std::uint64_t>(rows) * cols;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (!pending && !scanner.readWord(word)) {
-      throw ConversionError{format + ": " + std::to_string(count) + " values expected, " +
-                            std::to_string(i) + " found"};
-    }
-    pending = false;
-    const double v = valueOf(word, format, i / cols, i % cols);
-    averager.addNext(nodata && v == *nodata ? kMissingValue : v);
-  }
-  refuseMoreValues(scanner, format, count, "ncols x nrows");
-  return finishReduction(averager, format);
+  return readValues(scanner, word, pending, format,
+                    {countOf("nrows", *nrows), countOf("ncols", *ncols)}, "ncols x nrows",
+                    [&](std::size_t row, std::size_t col) {
+                      const double v = valueOf(word, format, row, col);
+                      return nodata && v == *nodata ? kMissingValue : v;
+                    });
 }
 
 SourceGrid readGrassGrid(ByteSource& source, const ProgressReport& progress) {
@@ -175,26 +186,14 @@ SourceGrid readGrassGrid(ByteSource& source, const ProgressReport& progress) {
     if (key == "multiplier") multiplier = number.value;
   }
   if (!rowsGiven || !colsGiven) throw ConversionError{format + ": rows or cols is missing"};
-  const std::size_t rows = countOf("rows", *rowsGiven);
-  const std::size_t cols = countOf("cols", *colsGiven);
-  BlockAverager averager(rows, cols, reducedSize(rows, cols));
-  const std::uint64_t count = static_cast<std::uint64_t>(rows) * cols;
   // The rows run from the north down, as the grid's.
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (!pending && !scanner.readWord(word)) {
-      throw ConversionError{format + ": " + std::to_string(count) + " values expected, " +
-                            std::to_string(i) + " found"};
-    }
-    pending = false;
-    if (word.view() == "*") {
-      averager.addNext(kMissingValue);
-      continue;
-    }
-    const double v = valueOf(word, format, i / cols, i % cols);
-    averager.addNext(nullValue && v == *nullValue ? kMissingValue : v * multiplier.value_or(1));
-  }
-  refuseMoreValues(scanner, format, count, "rows x cols");
-  return finishReduction(averager, format);
+  return readValues(
+      scanner, word, pending, format, {countOf("rows", *rowsGiven), countOf("cols", *colsGiven)},
+      "rows x cols", [&](std::size_t row, std::size_t col) {
+        if (word.view() == "*") return kMissingValue;
+        const double v = valueOf(word, format, row, col);
+        return nullValue && v == *nullValue ? kMissingValue : v * multiplier.value_or(1);
+      });
 }
 
 SourceGrid readSurferGrid(ByteSource& source, const ProgressReport& progress) {
