@@ -94,8 +94,11 @@ gridlevs: cannot write standard output: Broken pipe" "$(cat err)"
 expect_eq "reader gone: pictures" "SADDLE.png TEST.png " "$(ls D | tr '\n' ' ')"
 
 # A small limit of open files: fewer files at once, none refused for it. (Not with the
-# sanitizers, whose checks open a pipe of their own for each look at memory.)
-if [ "$sanitized" = 0 ]; then
+# sanitizers, whose checks open a pipe of their own for each look at memory, nor under a
+# user-mode emulator, which cannot start with so few.)
+if [ -n "${GRIDLEVS_EMULATOR:-}" ]; then
+  echo "skipped: the small limit of open files (the program runs under an emulator)"
+elif [ "$sanitized" = 0 ]; then
   for i in $(seq 12); do cp TEST.CSV "N$i.CSV"; done
   rm -rf D
   (ulimit -n 8 && GRIDLEVS_THREADS=8 "$GRIDLEVS" --batch=D N*.CSV >out 2>err)
