@@ -181,6 +181,16 @@ void checkCompositeGrid(ByteSource& source, std::uint64_t count) {
   if (got < header.size() || !cols || !cell || !east || !north || *cols < 1 || *cell < 1) {
     throw ConversionError{std::string(kCtgFormat) + ": its header is not read as it should be"};
   }
+  // A record for each cell: a header claiming far more cells than the file has room for is
+  // refused before a table of them is made (a short file is told below, record by record).
+  const std::uint64_t size = source.size();
+  const std::uint64_t room = (size - std::min<std::uint64_t>(size, 400)) / 80;
+  if (size != 0 && count > 2 * room + 1024) {
+    throw ConversionError{std::string(kCtgFormat) + ": " + std::to_string(count) +
+                          " cells expected, and the file holds records for at most " +
+                          std::to_string(room)};
+  }
+  const auto rows = static_cast<long long>(count / static_cast<std::uint64_t>(*cols));
   std::vector<bool> seen(count, false);
   std::uint64_t taken = 0;
   std::string record(80, ' ');
@@ -208,10 +218,10 @@ void checkCompositeGrid(ByteSource& source, std::uint64_t count) {
     }
     const long long col = (*place[1] - *cell / 2 - *east) / *cell;
     const long long row = (*north - *place[2] - *cell / 2) / *cell;
-    const auto index = static_cast<std::uint64_t>(row * *cols + col);
-    if (row < 0 || col < 0 || col >= *cols || index >= count) {
+    if (row < 0 || col < 0 || col >= *cols || row >= rows) {
       throw ConversionError{where + ": a cell outside the grid"};
     }
+    const auto index = static_cast<std::uint64_t>(row * *cols + col);
     if (seen[index]) {
       throw ConversionError{where + ": row " + std::to_string(row + 1) + ", column " +
                             std::to_string(col + 1) + " given a second time"};

@@ -267,6 +267,16 @@ TEST(GridConversion, RasterLibraryTextIsCheckedValueByValue) {
       EXPECT_NE(error.message().find(c.message), std::string::npos) << error.message();
     }
   }
+  // A theme grid whose header claims a million million cells is refused before any table of
+  // them is made.
+  TextSource huge(ctg("        20", 4));
+  try {
+    checkRasterText(huge, ctgName, 1'000'000'000'000);
+    ADD_FAILURE() << "no error for a million million cells";
+  } catch (const ConversionError& error) {
+    EXPECT_NE(error.message().find("holds records for at most 4"), std::string::npos)
+        << error.message();
+  }
   EXPECT_TRUE(checksRasterText(zmapName));
   EXPECT_FALSE(checksRasterText("GeoTIFF"));
 }
