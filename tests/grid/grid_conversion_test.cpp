@@ -269,7 +269,8 @@ TEST(GridConversion, RasterLibraryTextIsCheckedValueByValue) {
   }
   // A theme grid whose header claims a million million cells is refused before any table of
   // them is made.
-  TextSource huge(ctg("        20", 4));
+  const std::string fourCells = ctg("        20", 4);
+  TextSource huge(fourCells);
   try {
     checkRasterText(huge, ctgName, 1'000'000'000'000);
     ADD_FAILURE() << "no error for a million million cells";
